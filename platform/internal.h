@@ -1,0 +1,50 @@
+// Pieces of the game library that both backends share.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One line on stderr: "tarnhollow: <operation>: <path>: <reason>".
+void ReportFailure(const char* operation, const std::string& path,
+                   const std::string& reason);
+
+// Folder that relative game paths resolve against.
+void SetBaseDirectory(const std::string& dir);
+std::string BaseDirectory();       // default: folder of /proc/self/exe
+
+// "media\chara\yusya.png" -> host path. Backslashes are separators; a
+// relative path is taken from BaseDirectory(); each component is matched
+// exactly first, then case-insensitively. Returns false (and the path as
+// far as it got in *out) when no file or folder matches.
+bool ResolveGamePath(const char* gamePath, std::string* out);
+
+// A decoded picture, 8-bit RGBA, rows top to bottom.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;   // width * height * 4
+};
+// PNG through libpng. false (with *reason) when missing or undecodable.
+bool DecodePng(const std::string& hostPath, Rgba* out, std::string* reason);
+// BMP (24- or 32-bit); black is transparent in a 24-bit file.
+bool DecodeBmp(const std::string& hostPath, Rgba* out, std::string* reason);
+// By extension, either of the two.
+bool DecodeImage(const std::string& hostPath, Rgba* out, std::string* reason);
+
+// Shift-JIS (CP932) -> UTF-8.
+std::string ShiftJisToUtf8(const char* text, int byteCount);
+// Widths of Shift-JIS characters: true when the byte starts a two-byte one.
+bool IsShiftJisLead(unsigned char byte);
+
+// Text files, shared by both backends.
+int OpenReadFile(const char* path);
+int ReadFileLine(char* buffer, int size, int handle);
+int IsReadFileAtEnd(int handle);
+int CloseReadFile(int handle);
+void CloseAllReadFiles();
+
+// DirectInput set-1 scan code for an SDL scancode value (0 if unmapped).
+int ScanCodeFromSdl(int sdlScancode);
+
+}  // namespace platform
