@@ -21,6 +21,7 @@ struct DrawCall {
     int tintR = 255, tintG = 255, tintB = 255;   // tint in force at the call
     unsigned int color = 0, edgeColor = 0;
     int value = 0;           // font size / weight / style for OP_FONT_*
+    int fontSize = 0, fontWeight = 0, fontStyle = 0;   // in force at OP_TEXT
     std::string text;        // Shift-JIS bytes as drawn (formatted already)
     bool drawn = false;      // the handle was valid, so something was drawn
 };
@@ -53,6 +54,8 @@ void ReleaseAllKeys();
 
 // Window: ProcessMessage returns -1 once closed.
 void SetWindowClosed(bool closed);
+// LibInit returns -1 while set (start-up failure paths).
+void SetLibInitFails(bool fails);
 
 // Hooks the replay runner uses to drive a whole run of the game:
 // onProcessMessage runs at the start of each ProcessMessage call and its
@@ -68,6 +71,7 @@ int PresentCount();
 bool LibStarted();
 bool LibEnded();
 int WindowModeRequested(); // last ChangeWindowMode argument, -1 if never called
+int DrawTarget();          // last SetDrawTarget argument, 0 if never called
 std::string Caption();
 
 // What a handle is.

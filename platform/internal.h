@@ -32,6 +32,16 @@ bool DecodeBmp(const std::string& hostPath, Rgba* out, std::string* reason);
 // By extension, either of the two.
 bool DecodeImage(const std::string& hostPath, Rgba* out, std::string* reason);
 
+// A decoded sound: signed 16-bit samples, channels interleaved.
+struct Pcm {
+    int rate = 0, channels = 0;
+    std::vector<int16_t> samples;
+    size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+// WAV (8- or 16-bit PCM) or MP3 (layer III, through libmpg123), by
+// extension. false (with *reason) when missing, cut short or undecodable.
+bool DecodeSound(const std::string& hostPath, Pcm* out, std::string* reason);
+
 // Shift-JIS (CP932) -> UTF-8.
 std::string ShiftJisToUtf8(const char* text, int byteCount);
 // Widths of Shift-JIS characters: true when the byte starts a two-byte one.

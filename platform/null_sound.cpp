@@ -1,0 +1,115 @@
+// Headless backend: sounds. Each file is decoded for real (a truncated or
+// garbage file fails its load as in the game); playing only records the
+// call and whether the sound is sounding.
+#include <sys/stat.h>
+
+#include <tuple>
+
+#include "platform/internal.h"
+#include "platform/null_state.h"
+#include "platform/platform.h"
+
+namespace headless {
+namespace {
+
+struct CacheKey {
+    std::string path;
+    long long size, mtimeNs, inode;
+    bool operator<(const CacheKey& o) const {
+        return std::tie(path, size, mtimeNs, inode) < std::tie(o.path, o.size, o.mtimeNs, o.inode);
+    }
+};
+// Decoded lengths by file, so repeated loads of the media folder stay fast.
+std::map<CacheKey, int>& Cache() {
+    static std::map<CacheKey, int> cache;
+    return cache;
+}
+
+SoundEntry* Find(int handle) {
+    auto it = S().sounds.find(handle);
+    return it == S().sounds.end() ? nullptr : &it->second;
+}
+
+void Record(SoundOp op, int handle, int type, int restart, bool valid) {
+    SoundCall c;
+    c.op = op;
+    c.handle = handle;
+    c.type = type;
+    c.restart = restart;
+    c.valid = valid;
+    S().soundCalls.push_back(c);
+}
+
+}  // namespace
+
+void ResetSound() {
+    S().sounds.clear();
+    S().nextSound = 1;
+}
+
+std::string SoundPath(int handle) {
+    SoundEntry* e = Find(handle);
+    return e ? e->path : std::string();
+}
+int SoundFrames(int handle) {
+    SoundEntry* e = Find(handle);
+    return e ? e->frames : 0;
+}
+bool SoundPlaying(int handle) {
+    SoundEntry* e = Find(handle);
+    return e && e->playing;
+}
+
+}  // namespace headless
+
+using headless::S;
+
+int LoadSoundHandle(const char* path, int, int) {
+    const std::string shown = path ? path : "(null)";
+    std::string host;
+    if (!platform::ResolveGamePath(path, &host)) {
+        platform::ReportFailure("LoadSoundHandle", shown, "no such file");
+        return -1;
+    }
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) {
+        platform::ReportFailure("LoadSoundHandle", host, "no such file");
+        return -1;
+    }
+    headless::CacheKey key{host, static_cast<long long>(st.st_size),
+                           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                           static_cast<long long>(st.st_ino)};
+    int frames = 0;
+    auto it = headless::Cache().find(key);
+    if (it != headless::Cache().end()) {
+        frames = it->second;
+    } else {
+        platform::Pcm pcm;
+        std::string reason;
+        if (!platform::DecodeSound(host, &pcm, &reason)) {
+            platform::ReportFailure("LoadSoundHandle", host, reason);
+            return -1;
+        }
+        frames = static_cast<int>(pcm.Frames());
+        headless::Cache()[key] = frames;
+    }
+    int handle = S().nextSound++;
+    S().sounds[handle] = headless::SoundEntry{host, frames, false};
+    return handle;
+}
+
+int PlaySoundHandle(int handle, int type, int restart) {
+    headless::SoundEntry* e = headless::Find(handle);
+    headless::Record(headless::SND_PLAY, handle, type, restart, e != nullptr);
+    if (!e) return -1;
+    e->playing = true;
+    return 0;
+}
+
+int StopSoundHandle(int handle) {
+    headless::SoundEntry* e = headless::Find(handle);
+    headless::Record(headless::SND_STOP, handle, 0, 0, e != nullptr);
+    if (!e) return -1;
+    e->playing = false;
+    return 0;
+}
