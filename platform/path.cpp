@@ -34,28 +34,55 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string Join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
 
-// The entry of dir whose name equals name ignoring ASCII case; the
-// alphabetically first one when several do, so the choice never depends on
-// directory order.
-bool FindCaseInsensitive(const std::string& dir, const std::string& name,
-                         std::string* found) {
+// The entries of dir that could stand for name: the exact spelling first,
+// then the others equal to it ignoring ASCII case, alphabetically, so the
+// choice never depends on directory order.
+std::vector<std::string> Candidates(const std::string& dir, const std::string& name) {
+    std::vector<std::string> result;
+    if (Exists(Join(dir, name))) result.push_back(name);
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
-    std::vector<std::string> matches;
+    if (!d) return result;
+    std::vector<std::string> others;
     while (struct dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) matches.push_back(e->d_name);
+        if (strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) others.push_back(e->d_name);
     }
     closedir(d);
-    if (matches.empty()) return false;
-    std::sort(matches.begin(), matches.end());
-    *found = matches.front();
-    return true;
+    std::sort(others.begin(), others.end());
+    result.insert(result.end(), others.begin(), others.end());
+    return result;
+}
+
+// Walks the components from index i on. Where two folders differ only in
+// case ("media" and "MEDIA"), the one that holds the rest of the path wins.
+bool Walk(const std::string& current, const std::vector<std::string>& parts, size_t i,
+          std::string* out) {
+    if (i == parts.size()) {
+        *out = current;
+        return true;
+    }
+    const std::string& part = parts[i];
+    if (part == "..") return Walk(Join(current, part), parts, i + 1, out);
+    bool last = i + 1 == parts.size();
+    std::vector<std::string> names = Candidates(current, part);
+    for (const std::string& name : names) {
+        std::string next = Join(current, name);
+        if (!last && !IsDirectory(next)) continue;
+        if (Walk(next, parts, i + 1, out)) return true;
+    }
+    // Report the path as far as it could be followed.
+    if (out->empty() || out->size() < current.size() + 1) *out = Join(current, part);
+    return false;
 }
 
 }  // namespace
@@ -74,39 +101,28 @@ std::string BaseDirectory() {
 bool ResolveGamePath(const char* gamePath, std::string* out) {
     std::string dummy;
     if (!out) out = &dummy;
+    out->clear();
     if (!gamePath || !*gamePath) {
         *out = BaseDirectory();
         return false;
     }
     std::string path(gamePath);
     std::replace(path.begin(), path.end(), '\\', '/');
-
-    std::string current = path[0] == '/' ? std::string("/") : BaseDirectory();
+    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         std::string part = path.substr(start, end - start);
         start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            current = Join(current, part);
-            continue;
-        }
-        std::string exact = Join(current, part);
-        if (Exists(exact)) {
-            current = exact;
-            continue;
-        }
-        std::string found;
-        if (!FindCaseInsensitive(current, part, &found)) {
-            *out = exact;
-            return false;
-        }
-        current = Join(current, found);
+        if (!part.empty() && part != ".") parts.push_back(part);
     }
-    *out = current;
-    return Exists(current);
+    std::string root = path[0] == '/' ? std::string("/") : BaseDirectory();
+    if (parts.empty()) {
+        *out = root;
+        return IsDirectory(root);
+    }
+    return Walk(root, parts, 0, out);
 }
 
 }  // namespace platform
