@@ -158,6 +158,7 @@ bool CheckMp3Stream(const std::vector<uint8_t>& d, std::string* reason) {
     if (end >= 128 && end - 128 >= pos && std::memcmp(&d[end - 128], "TAG", 3) == 0) end -= 128;
     long frames = 0;
     long declared = -1;
+    bool exactCount = false;
     while (pos < end) {
         FrameHeader h;
         if (end - pos < 4 || !ParseFrameHeader(&d[pos], &h)) {
@@ -173,8 +174,15 @@ bool CheckMp3Stream(const std::vector<uint8_t>& d, std::string* reason) {
             size_t tag = pos + 4 + side;
             if (tag + 12 <= pos + h.length &&
                 (std::memcmp(&d[tag], "Xing", 4) == 0 || std::memcmp(&d[tag], "Info", 4) == 0) &&
-                (B32(&d[tag + 4]) & 1))
+                (B32(&d[tag + 4]) & 1)) {
                 declared = static_cast<long>(B32(&d[tag + 8]));
+                // With every optional field present, an encoder extension
+                // ("LAME", or "Lavc"/"Lavf" from libav) follows at +120.
+                size_t ext = tag + 120;
+                exactCount = ext + 4 <= pos + h.length &&
+                             (std::memcmp(&d[ext], "LAME", 4) == 0 || std::memcmp(&d[ext], "Lavc", 4) == 0 ||
+                              std::memcmp(&d[ext], "Lavf", 4) == 0);
+            }
         }
         frames++;
         pos += h.length;
@@ -183,9 +191,10 @@ bool CheckMp3Stream(const std::vector<uint8_t>& d, std::string* reason) {
         *reason = "no MP3 frames";
         return false;
     }
-    // The tag frame itself carries no sound; encoders differ on whether
-    // they count it.
-    if (declared >= 0 && frames != declared && frames != declared + 1) {
+    // The tag frame itself carries no sound. LAME and libav leave it out of
+    // their count; for other encoders either reading is accepted.
+    bool countOk = frames == declared + 1 || (!exactCount && frames == declared);
+    if (declared >= 0 && !countOk) {
         *reason = "file is truncated (fewer frames than its header declares)";
         return false;
     }
