@@ -132,4 +132,34 @@ TEST_F(ShellScenes, DispatchRunsTheSceneOfTheTable) {
     }
 }
 
+TEST_F(ShellScenes, RoundResultDrawsTheBattleThenTheOverlay) {
+    battleBackdrops[0] = 220;
+    battleBackdrops[1] = 221;
+    struct Case {
+        int scene;
+        bool overlay;
+    } cases[] = {{SCENE_BATTLE, false}, {SCENE_ROUND_RESULT, true}};
+    for (const Case& c : cases) {
+        headless::ClearRecords();
+        sceneState = c.scene;
+        gameMode = MODE_TWO_PLAYERS;
+        roundOver = 1;
+        player1.hp = 50;
+        player2.hp = 0;
+        RunSceneHandlers();
+        const std::vector<headless::DrawCall>& draws = headless::Draws();
+        size_t backdrop = draws.size(), text = draws.size();
+        for (size_t i = 0; i < draws.size(); i++) {
+            if (backdrop == draws.size() && (draws[i].handle == 220 || draws[i].handle == 221))
+                backdrop = i;
+            if (text == draws.size() && draws[i].op == headless::OP_TEXT) text = i;
+        }
+        ASSERT_LT(backdrop, draws.size()) << "scene " << c.scene;
+        if (c.overlay) {
+            ASSERT_LT(text, draws.size());
+            EXPECT_LT(backdrop, text);
+        }
+    }
+}
+
 }  // namespace
