@@ -1,0 +1,603 @@
+// The five fighters: every pose of each strip, the charge flashes and the
+// story portraits. A fighter is a little skeleton of joints per pose,
+// dressed by its look; everything faces right, the game mirrors it.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/mediagen/art_common.h"
+
+namespace {
+
+const int PW = 192, PH = 64;   // one strip piece
+const float CX = 96, CY = 32;  // body centre; the feet stand 26 px below
+
+struct Pose {
+    float hipX, hipY, neckX, neckY, headX, headY;
+    float kneeFX, kneeFY, footFX, footFY, kneeBX, kneeBY, footBX, footBY;
+    float elbowFX, elbowFY, handFX, handFY, elbowBX, elbowBY, handBX, handBY;
+    float weaponDeg;   // direction of the weapon from the front hand
+    int wince;         // eyes shut
+    int effect;        // 0 none, 1 slash arc, 2 cast glow at the back hand,
+                       // 3 guard, 4 cast glow at the weapon tip
+};
+
+// Stand/walk cycle, shoot, attack, guard, hurt. The walk cycle also plays
+// while standing still, so its steps are small.
+const Pose kHuman[6 + 3] = {
+    // 0 stand
+    {0, 9, 0, -6, 1, -13, 2, 17, 3, 26, -3, 17, -4, 26, 4, 0, 7, 6, -4, 0, -5, 6, -55, 0, 0},
+    // 1 step
+    {0, 10, 1, -5, 2, -12, 5, 17, 8, 26, -4, 18, -7, 26, 3, 1, 5, 7, -4, 1, -3, 7, -50, 0, 0},
+    // 2 stand, breathing in
+    {0, 9, 0, -7, 1, -14, 2, 17, 3, 26, -3, 17, -4, 26, 4, -1, 7, 5, -4, -1, -5, 5, -60, 0, 0},
+    // 3 the other step
+    {0, 10, 1, -5, 2, -12, -3, 18, -6, 26, 4, 17, 7, 26, 5, 1, 8, 6, -4, 1, -6, 6, -50, 0, 0},
+    // 4 shoot: blade raised behind, free hand thrust forward
+    {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -12, -2, -18, 8, -5, 15, -5, -125, 0, 2},
+    // 5 attack: lunge with the blade level
+    {2, 10, 5, -4, 7, -11, 9, 17, 13, 26, -4, 18, -10, 26, 10, 0, 16, 2, -3, 2, -7, 4, 0, 0, 1},
+    // 6 guard: crouched behind the raised weapon
+    {-1, 11, -1, -4, 0, -11, 4, 18, 6, 26, -5, 18, -7, 26, 5, -2, 8, -6, 3, 2, 8, 0, -90, 0, 3},
+    // 7 hurt: thrown back
+    {-2, 9, -6, -5, -8, -11, 0, 17, 2, 26, -5, 18, -7, 26, -2, -6, 2, -11, -10, -4, -14, -8, -150, 1, 0},
+    // 8 (lying, drawn from this straight pose and turned)
+    {0, 9, 0, -6, 0, -13, 1, 17, 1, 26, -1, 17, -1, 26, 2, 1, 3, 8, -2, 1, -3, 8, 0, 1, 0},
+};
+
+struct Style {
+    bool wizard = false, boss = false, elite = false;
+    Rgba skin, skinDk, hair, body, bodyDk, armor, armorDk, armorLt, boots, cape, capeDk;
+    Rgba weapon, weaponDk, hilt, glow, glowLt;
+};
+
+Style StyleFor(Look look) {
+    Style s;
+    s.skin = Pal("skin");
+    s.skinDk = Pal("skin_shade");
+    s.boots = Pal("boots");
+    switch (look) {
+    case LOOK_HERO:
+    case LOOK_ELITE:
+        s.elite = look == LOOK_ELITE;
+        s.hair = Pal("hero_hair");
+        s.body = Pal(s.elite ? "elite_tunic" : "hero_tunic");
+        s.bodyDk = s.elite ? Shade(Pal("elite_tunic"), 0.75f) : Pal("hero_tunic_dk");
+        s.armor = Pal(s.elite ? "gold" : "steel");
+        s.armorDk = Pal(s.elite ? "gold_dk" : "steel_dk");
+        s.armorLt = Pal(s.elite ? "gold_lt" : "steel_lt");
+        s.cape = Pal(s.elite ? "elite_cape" : "hero_cape");
+        s.capeDk = Pal(s.elite ? "elite_cape_dk" : "hero_cape_dk");
+        s.weapon = Pal(s.elite ? "gold_lt" : "steel_lt");
+        s.weaponDk = Pal(s.elite ? "gold" : "steel_dk");
+        s.hilt = Pal(s.elite ? "hero_cape" : "hilt");
+        s.glow = Pal(s.elite ? "gold" : "spark_hot");
+        s.glowLt = Pal("spark");
+        break;
+    case LOOK_WIZARD:
+        s.wizard = true;
+        s.hair = Pal("wiz_hair");
+        s.body = Pal("robe");
+        s.bodyDk = Pal("robe_dk");
+        s.armor = Pal("robe_trim");
+        s.armorDk = Pal("robe_dk");
+        s.armorLt = Pal("robe_trim");
+        s.cape = Pal("robe_dk");
+        s.capeDk = Pal("robe_dk");
+        s.weapon = Pal("staff");
+        s.weaponDk = Pal("staff_dk");
+        s.hilt = Pal("staff_dk");
+        s.glow = Pal("orb");
+        s.glowLt = Pal("orb_lt");
+        s.boots = Pal("robe_dk");
+        break;
+    default:   // the boss
+        s.wizard = true;
+        s.boss = true;
+        s.skin = Pal("boss_skin");
+        s.skinDk = Pal("boss_skin_dk");
+        s.hair = Pal("boss_robe_dk");
+        s.body = Pal("boss_robe");
+        s.bodyDk = Pal("boss_robe_dk");
+        s.armor = Pal("boss_trim");
+        s.armorDk = Shade(Pal("boss_trim"), 0.6f);
+        s.armorLt = Pal("boss_trim");
+        s.cape = Pal("boss_trim");
+        s.capeDk = Shade(Pal("boss_trim"), 0.55f);
+        s.weapon = Pal("boss_robe_dk");
+        s.weaponDk = Pal("outline");
+        s.hilt = Pal("boss_trim");
+        s.glow = Pal("flame");
+        s.glowLt = Pal("flame_lt");
+        s.boots = Pal("boss_robe_dk");
+        break;
+    }
+    return s;
+}
+
+float Rad(float deg) { return deg * 3.14159265f / 180.0f; }
+
+// A four-pointed twinkle.
+void Twinkle(Canvas& c, int x, int y, int r, Rgba col, Rgba core) {
+    for (int i = -r; i <= r; ++i) {
+        c.Blend(x + i, y, col);
+        c.Blend(x, y + i, col);
+    }
+    c.Blend(x, y, core);
+    c.Blend(x + 1, y, core);
+    c.Blend(x - 1, y, core);
+    c.Blend(x, y + 1, core);
+    c.Blend(x, y - 1, core);
+}
+
+void DrawWeapon(Canvas& c, const Style& s, float hx, float hy, float deg, int effect) {
+    float dx = std::cos(Rad(deg)), dy = std::sin(Rad(deg));
+    if (!s.wizard) {
+        // Sword: guard across the hand, then the blade.
+        float len = 22;
+        c.Thick(hx - dy * 3, hy + dx * 3, hx + dy * 3, hy - dx * 3, 1.0f, s.hilt);
+        c.Thick(hx + dx * 2, hy + dy * 2, hx + dx * len, hy + dy * len, 1.4f, s.weapon);
+        c.Thick(hx + dx * 3, hy + dy * 3, hx + dx * (len - 2), hy + dy * (len - 2), 0.5f, s.weaponDk);
+        c.FillCircle(hx - dx * 3, hy - dy * 3, 1.4f, s.hilt);
+        return;
+    }
+    // Staff through the hand; the orb (or the boss's flame) at the head.
+    float front = 16, back = 14;
+    float tx = hx + dx * front, ty = hy + dy * front;
+    c.Thick(hx - dx * back, hy - dy * back, tx, ty, 1.2f, s.weapon);
+    if (s.boss) {
+        c.Thick(tx - dy * 4, ty + dx * 4, tx + dy * 4, ty - dx * 4, 1.0f, s.hilt);
+        c.FillCircle(tx + dx * 3, ty + dy * 3, 3.2f, s.glow);
+        c.FillCircle(tx + dx * 3, ty + dy * 3, 1.5f, s.glowLt);
+    } else {
+        c.FillCircle(tx + dx * 2, ty + dy * 2, 3.0f, s.glow);
+        c.FillCircle(tx + dx * 2 - 1, ty + dy * 2 - 1, 1.2f, s.glowLt);
+    }
+    if (effect == 4) {
+        c.FillCircle(tx + dx * 3, ty + dy * 3, 6, WithAlpha(s.glow, 110));
+        Twinkle(c, (int)(tx + dx * 9), (int)(ty + dy * 9), 3, s.glow, s.glowLt);
+    }
+}
+
+void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
+    const Rgba ol = Pal("outline");
+    if (s.wizard && !s.boss) {
+        // Hair falling behind the head.
+        c.FillPoly({x - 5, y - 3, x + 1, y - 4, x - 2, y + 9, x - 7, y + 8}, s.hair);
+    }
+    c.FillCircle(x, y, 5.5f, s.skin);
+    c.FillRect((int)x - 5, (int)y + 2, 4, 3, s.skinDk);   // jaw shadow at the back
+    int ex = (int)std::round(x + 2), ey = (int)std::round(y - 1);
+    Rgba eye = s.boss ? Pal("boss_eye") : ol;
+    if (wince) {
+        c.Set(ex - 1, ey + 1, ol);
+        c.Set(ex, ey, ol);
+        c.Set(ex + 1, ey + 1, ol);
+    } else {
+        c.Set(ex, ey, eye);
+        c.Set(ex, ey + 1, eye);
+        if (s.boss) c.Set(ex + 2, ey, eye);
+    }
+    if (!s.wizard) {
+        // Helmet with a nose guard; the elite one wears a plume.
+        c.FillPoly({x - 6, y - 1, x - 6, y - 5, x - 3, y - 8, x + 3, y - 8, x + 6, y - 5, x + 6, y - 2}, s.armor);
+        c.FillRect((int)x - 5, (int)y - 7, 8, 1, s.armorLt);
+        c.FillRect((int)x + 4, (int)y - 2, 1, 4, s.armorDk);
+        c.FillRect((int)x - 7, (int)y - 2, 3, 5, s.hair);
+        if (s.elite) {
+            c.Thick(x - 1, y - 8, x - 7, y - 13, 1.6f, s.cape);
+            c.Thick(x - 7, y - 13, x - 11, y - 11, 1.2f, s.cape);
+        } else {
+            c.FillRect((int)x - 1, (int)y - 10, 2, 2, s.armorDk);
+        }
+    } else if (!s.boss) {
+        // Pointed hat with a wide brim, tip bent back.
+        c.FillPoly({x - 9, y - 4, x + 9, y - 4, x + 7, y - 6, x - 7, y - 6}, s.body);
+        c.FillPoly({x - 5, y - 5, x + 5, y - 5, x + 1, y - 14, x - 5, y - 19}, s.body);
+        c.FillRect((int)x - 5, (int)y - 7, 10, 2, s.armor);
+    } else {
+        // Hood and a horned crown burning with the stolen beacon fire.
+        c.FillPoly({x - 7, y + 4, x - 7, y - 4, x - 3, y - 7, x + 3, y - 7, x + 6, y - 4, x + 4, y - 2, x - 2, y - 3,
+                    x - 3, y + 6},
+                   s.body);
+        c.FillRect((int)x - 4, (int)y - 8, 9, 2, s.armor);
+        c.FillPoly({x - 4, y - 8, x - 7, y - 15, x - 2, y - 9}, s.armor);
+        c.FillPoly({x + 5, y - 8, x + 8, y - 15, x + 2, y - 9}, s.armor);
+        c.FillPoly({x - 2, y - 9, x + 1, y - 18, x + 3, y - 9}, s.glow);
+        c.FillPoly({x - 5, y - 9, x - 4, y - 14, x - 2, y - 9}, s.glow);
+        c.FillPoly({x + 3, y - 9, x + 5, y - 14, x + 6, y - 9}, s.glow);
+        c.FillPoly({x - 1, y - 9, x + 1, y - 14, x + 2, y - 9}, s.glowLt);
+    }
+}
+
+// One humanoid pose (hero, elite hero, wizard, boss) into a 192x64 piece.
+Canvas DrawHuman(const Style& s, const Pose& p, bool weapon) {
+    Canvas c(PW, PH);
+    auto X = [](float v) { return CX + v; };
+    auto Y = [](float v) { return CY + v; };
+    const float arm = 2.0f, leg = 2.4f;
+
+    // Cape or the boss's great mantle, behind everything.
+    float nx = X(p.neckX), ny = Y(p.neckY), hx = X(p.hipX), hy = Y(p.hipY);
+    float lean = (p.neckX - p.hipX);
+    if (s.boss) {
+        c.FillPoly({nx - 6, ny - 1, nx + 3, ny - 1, hx + 4, Y(25), hx - 20 - lean, Y(26), hx - 14, hy - 4}, s.capeDk);
+        c.FillPoly({nx - 5, ny, nx - 1, ny, hx - 14 - lean, Y(25), hx - 10, hy}, s.cape);
+    } else if (!s.wizard) {
+        c.FillPoly({nx - 3, ny, nx + 1, ny, hx - 4, hy + 8, hx - 11 - lean * 0.8f, hy + 7}, s.capeDk);
+    }
+
+    // Back limbs in shadow.
+    Rgba bodyBack = Shade(s.body, 0.7f), bootBack = Shade(s.boots, 0.7f);
+    c.Thick(hx - 1, hy, X(p.kneeBX), Y(p.kneeBY), leg, s.wizard ? bodyBack : Shade(s.bodyDk, 0.85f));
+    c.Thick(X(p.kneeBX), Y(p.kneeBY), X(p.footBX), Y(p.footBY) - 2, leg, s.wizard ? bodyBack : Shade(s.bodyDk, 0.85f));
+    c.FillRect((int)X(p.footBX) - 2, (int)Y(p.footBY) - 3, 6, 3, bootBack);
+    c.Thick(nx - 2, ny + 2, X(p.elbowBX), Y(p.elbowBY), arm, Shade(s.wizard ? s.body : s.bodyDk, 0.8f));
+    c.Thick(X(p.elbowBX), Y(p.elbowBY), X(p.handBX), Y(p.handBY), arm, Shade(s.wizard ? s.body : s.bodyDk, 0.8f));
+    c.FillCircle(X(p.handBX), Y(p.handBY), 1.8f, s.skinDk);
+
+    // Front leg.
+    Rgba legCol = s.wizard ? s.body : s.bodyDk;
+    c.Thick(hx + 1, hy, X(p.kneeFX), Y(p.kneeFY), leg, legCol);
+    c.Thick(X(p.kneeFX), Y(p.kneeFY), X(p.footFX), Y(p.footFY) - 2, leg, legCol);
+    c.FillRect((int)X(p.footFX) - 2, (int)Y(p.footFY) - 3, 6, 3, s.boots);
+
+    // Torso: tunic and breastplate, or a robe down to the ankles.
+    if (s.wizard) {
+        float hem = Y(23);
+        float flare = s.boss ? 11 : 8;
+        c.FillPoly({nx - 4, ny, nx + 4, ny, hx + 6, hy, X(p.footFX) + 3, hem, X(p.footBX) - flare, hem, hx - 6, hy},
+                   s.body);
+        c.FillPoly({nx, ny + 1, nx + 4, ny, hx + 6, hy, X(p.footFX) + 3, hem, hx + 1, hem}, Shade(s.body, 1.12f));
+        c.Thick(X(p.footBX) - flare + 1, hem, X(p.footFX) + 2, hem, 0.8f, s.armor);
+        c.Thick(nx, ny + 1, hx + 1, hy + 2, 0.6f, s.armor);
+        c.FillRect((int)hx - 5, (int)hy - 1, 11, 2, s.armor);   // sash
+        if (s.boss) {
+            // Spiked pauldrons make the Ashen King look bigger than he is.
+            c.FillPoly({nx - 8, ny + 3, nx - 6, ny - 3, nx + 6, ny - 3, nx + 9, ny + 3, nx + 1, ny + 1}, s.bodyDk);
+            c.FillPoly({nx - 7, ny - 2, nx - 11, ny - 7, nx - 4, ny - 3}, s.armor);
+            c.FillPoly({nx + 6, ny - 2, nx + 10, ny - 7, nx + 3, ny - 3}, s.armor);
+        }
+    } else {
+        c.FillPoly({nx - 5, ny, nx + 5, ny, hx + 5, hy + 1, hx + 6, hy + 6, hx - 6, hy + 6, hx - 5, hy + 1}, s.body);
+        c.FillPoly({nx - 5, ny + 1, nx + 5, ny + 1, hx + 4, hy - 2, hx - 4, hy - 2}, s.armor);
+        c.FillPoly({nx + 1, ny + 2, nx + 4, ny + 2, hx + 3, hy - 3, hx + 1, hy - 3}, s.armorLt);
+        c.FillRect((int)hx - 5, (int)hy - 1, 11, 2, Pal("boots"));   // belt
+        c.Set((int)hx, (int)hy - 1, s.elite ? Pal("hero_cape") : Pal("hilt"));
+        c.FillCircle(nx - 3, ny + 1, 2.5f, s.armorDk);             // pauldron
+    }
+
+    DrawHead(c, s, X(p.headX), Y(p.headY), p.wince);
+
+    // Front arm and weapon.
+    Rgba sleeve = s.wizard ? Shade(s.body, 1.12f) : s.armor;
+    c.Thick(nx + 1, ny + 2, X(p.elbowFX), Y(p.elbowFY), arm, sleeve);
+    c.Thick(X(p.elbowFX), Y(p.elbowFY), X(p.handFX), Y(p.handFY), arm, s.wizard ? sleeve : s.bodyDk);
+    if (weapon) DrawWeapon(c, s, X(p.handFX), Y(p.handFY), p.weaponDeg, p.effect);
+    c.FillCircle(X(p.handFX), Y(p.handFY), 1.8f, s.skin);
+
+    if (p.effect == 3) {
+        if (!s.wizard) {
+            // Round shield raised in front.
+            float sx = X(p.handBX) + 3, sy = Y(p.handBY);
+            c.FillEllipse(sx, sy, 4.5f, 8, s.elite ? s.armor : Pal("shield_dk"));
+            c.FillEllipse(sx + 0.5f, sy, 3.2f, 6.6f, s.elite ? s.armorLt : Pal("shield"));
+            c.FillRect((int)sx, (int)sy - 1, 2, 2, s.armorDk);
+        }
+    }
+    return c;
+}
+
+// Effects that sit outside the outline: the slash arc and the glows.
+void DrawHumanEffect(Canvas& c, const Style& s, const Pose& p) {
+    if (p.effect == 1) {
+        // A crescent swept from overhead to level, the sword's path.
+        for (int i = 0; i <= 40; ++i) {
+            float a = Rad(-95 + i * 2.3f);
+            float r0 = 20, r1 = 30 + i * 0.12f;
+            float px0 = CX + p.hipX + 2, py0 = CY + 14;
+            for (float r = r0; r <= r1; r += 0.5f) {
+                float x = px0 + std::cos(a) * r * 1.3f, y = py0 + std::sin(a) * r;
+                int alpha = (int)(60 + 150 * (i / 40.0f) * ((r - r0) / (r1 - r0)));
+                c.Blend((int)x, (int)y, WithAlpha(s.wizard ? s.glowLt : Pal("steel_lt"), alpha));
+            }
+        }
+    } else if (p.effect == 2) {
+        float x = CX + p.handBX + 3, y = CY + p.handBY;
+        c.FillCircle(x, y, 5, WithAlpha(s.glow, 120));
+        c.FillCircle(x, y, 3, s.glow);
+        c.FillCircle(x, y, 1.5f, s.glowLt);
+        Twinkle(c, (int)x + 7, (int)y - 5, 2, s.glow, s.glowLt);
+        Twinkle(c, (int)x + 5, (int)y + 6, 1, s.glow, s.glowLt);
+    } else if (p.effect == 3 && s.wizard) {
+        // A shimmering ward in front of the caster.
+        for (int i = -14; i <= 14; ++i) {
+            int x = (int)(CX + 15 - (i * i) / 28.0f), y = (int)(CY + 2 + i);
+            c.Blend(x, y, WithAlpha(s.glow, 200));
+            c.Blend(x - 1, y, WithAlpha(s.glow, 110));
+            c.Blend(x - 2, y, WithAlpha(s.glowLt, 60));
+        }
+    }
+}
+
+Pose PoseFor(Look look, int index) {
+    Pose p = kHuman[index];
+    bool wiz = look == LOOK_WIZARD || look == LOOK_BOSS;
+    if (wiz) {
+        // Casters hold the staff upright and cast from its head.
+        if (index <= 3) p.weaponDeg = -80;
+        if (index == 4) {
+            p.elbowFX = 7; p.elbowFY = -4; p.handFX = 12; p.handFY = -5;
+            p.elbowBX = -4; p.elbowBY = 1; p.handBX = -4; p.handBY = 7;
+            p.weaponDeg = -25; p.effect = 4;
+        }
+        if (index == 5) p.weaponDeg = -8;
+        if (index == 6) { p.weaponDeg = -85; p.handFX = 7; p.handFY = -3; }
+        if (index == 7) p.weaponDeg = -120;
+    }
+    return p;
+}
+
+Canvas Finish(Canvas c) {
+    c.Outline(Pal("outline"));
+    return c;
+}
+
+// Lying on the back, head away from the foe, weapon dropped beside.
+Canvas DownFrame(const Canvas& standing, const Canvas& weaponOnly) {
+    Canvas small(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) small.Set(x, y, standing.Get(x + (int)CX - 32, y));
+    Canvas lying = small.RotateCcw();
+    int minX = 64, maxX = -1, maxY = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (lying.Get(x, y).a) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+    Canvas c(PW, PH);
+    c.Blit(weaponOnly, 0, 0);
+    int dx = (int)CX - (minX + maxX) / 2, dy = (int)CY + 26 - maxY;
+    c.Blit(lying, dx, dy);
+    return c;
+}
+
+// ---- The golem -------------------------------------------------------------
+
+struct GolemPose {
+    float bodyX, bodyY;             // chest centre
+    float fistFX, fistFY, fistBX, fistBY;
+    float footFX, footBX;
+    int wince, effect;              // effect 1 punch lines, 2 ember, 3 chain
+};
+
+const GolemPose kGolem[9] = {
+    {0, -4, 16, 8, -14, 8, 6, -7, 0, 0},           // 0 stand
+    {1, -3, 15, 9, -13, 9, 10, -8, 0, 0},          // 1 stomp
+    {0, -5, 16, 7, -14, 7, 6, -7, 0, 0},           // 2 stand, heaving
+    {1, -3, 17, 9, -15, 9, 2, -3, 0, 0},           // 3 the other stomp
+    {2, -4, 22, -4, 18, 2, 8, -8, 0, 2},           // 4 shoot: both hands forward
+    {3, -4, 36, -3, -12, 4, 10, -9, 0, 1},         // 5 punch within reach
+    {-1, -2, 10, -10, 12, -2, 5, -7, 0, 0},        // 6 guard: arms crossed
+    {4, -4, 86, -3, -12, 4, 11, -10, 0, 3},        // 7 the long punch
+    {-4, -4, 10, -10, -20, -6, 6, -8, 1, 0},       // 8 hurt
+};
+
+void DrawGolemFist(Canvas& c, float x, float y, float r, bool lit) {
+    c.FillCircle(x, y, r, Pal("stone_dk"));
+    c.FillCircle(x + 0.5f, y - 0.8f, r - 1.3f, Pal("stone"));
+    c.FillRect((int)x - 1, (int)(y - r + 2), 2, 1, Pal("stone_lt"));
+    c.Set((int)(x + r - 2), (int)y, Pal("stone_dk"));
+    c.Set((int)(x + r - 2), (int)y + 2, Pal("stone_dk"));
+    if (lit) c.FillCircle(x, y, r - 3, Pal("ember"));
+}
+
+Canvas DrawGolem(const GolemPose& g) {
+    Canvas c(PW, PH);
+    float bx = CX + g.bodyX, by = CY + g.bodyY;
+    const Rgba st = Pal("stone"), dk = Pal("stone_dk"), lt = Pal("stone_lt"), moss = Pal("moss");
+    // Back arm.
+    c.Thick(bx - 12, by - 6, CX + g.fistBX, CY + g.fistBY, 3.6f, dk);
+    DrawGolemFist(c, CX + g.fistBX, CY + g.fistBY, 5.5f, g.effect == 2);
+    // Legs: short pillars.
+    c.FillRect((int)(CX + g.footBX) - 5, (int)CY + 12, 10, 12, Shade(dk, 0.85f));
+    c.FillRect((int)(CX + g.footBX) - 6, (int)CY + 22, 12, 4, dk);
+    c.FillRect((int)(CX + g.footFX) - 5, (int)CY + 12, 10, 12, st);
+    c.FillRect((int)(CX + g.footFX) - 6, (int)CY + 22, 13, 4, dk);
+    // Hips and chest block.
+    c.FillPoly({bx - 10, by + 10, bx + 10, by + 10, bx + 8, by + 18, bx - 8, by + 18}, dk);
+    c.FillPoly({bx - 15, by - 12, bx + 14, by - 12, bx + 12, by + 11, bx - 12, by + 11}, st);
+    c.FillPoly({bx - 15, by - 12, bx + 14, by - 12, bx + 13, by - 8, bx - 14, by - 8}, lt);
+    c.Line((int)bx - 6, (int)by - 6, (int)bx - 2, (int)by + 2, dk);
+    c.Line((int)bx - 2, (int)by + 2, (int)bx + 4, (int)by + 4, dk);
+    c.Line((int)bx + 6, (int)by - 8, (int)bx + 9, (int)by - 2, dk);
+    // The glowing seal in its chest, and moss on the shoulders.
+    c.FillRect((int)bx + 2, (int)by - 3, 4, 4, Pal("ember"));
+    c.Set((int)bx + 3, (int)by - 2, Pal("spark"));
+    c.FillRect((int)bx - 15, (int)by - 14, 9, 3, moss);
+    c.FillRect((int)bx + 6, (int)by - 14, 7, 2, moss);
+    c.Set((int)bx - 12, (int)by - 11, Pal("moss_dk"));
+    c.Set((int)bx - 9, (int)by - 11, Pal("moss_dk"));
+    // Head, sunk between the shoulders.
+    float hx = bx + 3, hy = by - 16;
+    c.FillPoly({hx - 7, hy + 5, hx - 6, hy - 4, hx + 5, hy - 5, hx + 8, hy + 4}, st);
+    c.FillRect((int)hx - 6, (int)hy - 5, 11, 2, lt);
+    if (g.wince) {
+        c.FillRect((int)hx + 2, (int)hy, 4, 1, Pal("outline"));
+    } else {
+        c.FillRect((int)hx + 2, (int)hy - 1, 4, 2, Pal("ember"));
+        c.Set((int)hx + 5, (int)hy - 1, Pal("spark"));
+    }
+    c.FillRect((int)hx - 5, (int)hy + 3, 4, 1, moss);
+    // Front arm; the long punch flings the fist out on a chain of stones.
+    float sx = bx + 10, sy = by - 6;
+    float fx = CX + g.fistFX, fy = CY + g.fistFY;
+    if (g.effect == 3) {
+        c.Thick(sx, sy, sx + 12, fy, 4.0f, st);
+        for (float t = sx + 18; t < fx - 6; t += 7) {
+            c.FillCircle(t, fy + ((int)t % 2), 3.0f, dk);
+            c.FillCircle(t - 0.5f, fy - 0.5f, 2.0f, st);
+        }
+    } else {
+        float ex = (sx + fx) / 2, ey = std::max(sy, fy) + 3;
+        if (g.fistFX > 30) ey = (sy + fy) / 2;
+        c.Thick(sx, sy, ex, ey, 4.0f, st);
+        c.Thick(ex, ey, fx, fy, 3.6f, st);
+        c.FillRect((int)ex - 2, (int)ey - 4, 4, 2, lt);
+    }
+    DrawGolemFist(c, fx, fy, 6.5f, g.effect == 2);
+    return c;
+}
+
+void DrawGolemEffect(Canvas& c, const GolemPose& g) {
+    float fx = CX + g.fistFX, fy = CY + g.fistFY;
+    if (g.effect == 1 || g.effect == 3) {
+        Rgba line = WithAlpha(Pal("spark"), 170);
+        for (int k = 0; k < 3; ++k) {
+            int y = (int)fy - 5 + k * 5;
+            int len = g.effect == 3 ? 22 : 10;
+            c.FillRect((int)fx - 10 - len, y, len, 1, line);
+        }
+    } else if (g.effect == 2) {
+        // A boulder gathering between the hands.
+        float x = CX + 30, y = CY - 2;
+        c.FillCircle(x, y, 6, WithAlpha(Pal("ember"), 90));
+        c.FillCircle(x, y, 4, Pal("stone_dk"));
+        c.FillCircle(x - 0.5f, y - 0.5f, 2.6f, Pal("stone"));
+        Twinkle(c, (int)x + 6, (int)y - 6, 2, Pal("ember"), Pal("spark"));
+    }
+}
+
+}  // namespace
+
+Canvas FighterFrame(Look look, int index) {
+    if (look == LOOK_GOLEM) {
+        if (index == 9) {
+            Canvas upright = Finish(DrawGolem(kGolem[8]));
+            return DownFrame(upright, Canvas(PW, PH));
+        }
+        const GolemPose& g = kGolem[std::min(index, 8)];
+        Canvas c = Finish(DrawGolem(g));
+        DrawGolemEffect(c, g);
+        return c;
+    }
+    Style s = StyleFor(look);
+    if (index == 8) {
+        Canvas upright = Finish(DrawHuman(s, PoseFor(look, 8), false));
+        // The weapon lies on the ground in front of the fallen fighter.
+        Canvas w(PW, PH);
+        DrawWeapon(w, s, CX + 14, CY + 22, s.wizard ? -4.0f : 2.0f, 0);
+        w.Outline(Pal("outline"));
+        return DownFrame(upright, w);
+    }
+    Pose p = PoseFor(look, index);
+    Canvas c = Finish(DrawHuman(s, p, true));
+    DrawHumanEffect(c, s, p);
+    return c;
+}
+
+Canvas PortraitBust(Look look) {
+    // The head and shoulders of the standing pose, doubled: the story draws
+    // it three times larger again, so it reads as chunky pixel art.
+    Canvas f = FighterFrame(look, 0);
+    int minX = PW, maxX = -1, minY = PH;
+    for (int y = 0; y < PH; ++y)
+        for (int x = 60; x < 132; ++x)
+            if (f.Get(x, y).a) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+            }
+    Canvas crop(32, 32);
+    int cx = look == LOOK_GOLEM ? (int)CX + 1 : (int)CX + 1;
+    int top = std::max(0, minY - 1);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) crop.Set(x, y, f.Get(cx - 16 + x, top + y));
+    Canvas out(64, 64);
+    out.BlitScaled(crop, 0, 0, 2);
+    (void)maxX;
+    return out;
+}
+
+static Canvas Strip(Look look, int count) {
+    Canvas s(PW * count, PH);
+    for (int i = 0; i < count; ++i) s.Blit(FighterFrame(look, i), i * PW, 0);
+    return s;
+}
+
+// The charge flashes: drawn over the standing fighter at its centre.
+static Canvas HeroFlash() {
+    Canvas s(128, 64);
+    for (int f = 0; f < 2; ++f) {
+        int ox = f * 64;
+        Rng r(7 + f);
+        for (int i = 0; i < 10; ++i) {
+            float a = Rad(i * 36.0f + f * 18.0f);
+            int x = ox + 32 + (int)(std::cos(a) * 22), y = 32 + (int)(std::sin(a) * 26);
+            Twinkle(s, x, y, 2 + (i + f) % 2, Pal("gold"), Pal("spark"));
+        }
+        for (int i = 0; i < 14; ++i) s.Blend(ox + r.Range(10, 54), r.Range(6, 58), WithAlpha(Pal("spark"), 200));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float dx = (x - 32) / 24.0f, dy = (y - 32) / 29.0f, d = dx * dx + dy * dy;
+                if (d > 0.85f && d < 1.0f && ((x + y + f) % 3 == 0)) s.Blend(ox + x, y, WithAlpha(Pal("gold_lt"), 170));
+            }
+    }
+    return s;
+}
+
+static Canvas AuraFlash(Rgba col, Rgba core, int seed, bool fists) {
+    Canvas s(PW * 2, PH);
+    for (int f = 0; f < 2; ++f) {
+        int ox = f * PW;
+        Rng r(seed + f * 31);
+        if (fists) {
+            // Embers crawling over both fists and the chest seal.
+            const GolemPose& g = kGolem[0];
+            float pts[2][2] = {{CX + g.fistFX, CY + g.fistFY}, {CX + g.fistBX, CY + g.fistBY}};
+            for (auto& p : pts) {
+                s.FillCircle(ox + p[0], p[1], 9 - f, WithAlpha(col, 90));
+                for (int i = 0; i < 6; ++i) {
+                    int x = ox + (int)p[0] + r.Range(-7, 7), y = (int)p[1] - r.Range(2, 12);
+                    s.Blend(x, y, core);
+                    s.Blend(x, y + 1, col);
+                }
+            }
+            Twinkle(s, ox + (int)CX + 4, (int)CY - 5, 3 + f, col, core);
+            continue;
+        }
+        // Motes rising around the caster.
+        for (int i = 0; i < 16; ++i) {
+            int x = ox + (int)CX + r.Range(-18, 18), y = r.Range(4, 58);
+            s.Blend(x, y, core);
+            s.Blend(x, y + 1, col);
+            s.Blend(x, y + 2, WithAlpha(col, 120));
+        }
+        for (int y = 0; y < PH; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float dx = (x - 32) / 20.0f, dy = (y - 34) / 30.0f, d = dx * dx + dy * dy;
+                if (d > 0.8f && d < 1.0f && ((x * 3 + y + f * 2) % 4 == 0))
+                    s.Blend(ox + (int)CX - 32 + x, y, WithAlpha(col, 190));
+            }
+        Twinkle(s, ox + (int)CX + 12, 8 + f * 4, 3, col, core);
+        Twinkle(s, ox + (int)CX - 14, 20 - f * 6, 2, col, core);
+    }
+    return s;
+}
+
+void AddFighterJobs(std::vector<ImageJob>& jobs) {
+    jobs.push_back({"chara/yusya.png", [] { return Strip(LOOK_HERO, 9); }});
+    jobs.push_back({"chara/wizard.png", [] { return Strip(LOOK_WIZARD, 9); }});
+    jobs.push_back({"chara/golem.png", [] { return Strip(LOOK_GOLEM, 10); }});
+    jobs.push_back({"chara/wiz2.png", [] { return Strip(LOOK_BOSS, 9); }});
+    jobs.push_back({"chara/syusya.png", [] { return Strip(LOOK_ELITE, 9); }});
+    jobs.push_back({"chara/s_flash.png", [] { return HeroFlash(); }});
+    jobs.push_back({"chara/b_flash.png", [] { return AuraFlash(Pal("orb"), Pal("orb_lt"), 11, false); }});
+    jobs.push_back({"chara/b2_flash.png", [] { return AuraFlash(Pal("flame"), Pal("boss_eye"), 23, false); }});
+    jobs.push_back({"chara/fist_flash.png", [] { return AuraFlash(Pal("ember"), Pal("spark"), 37, true); }});
+    jobs.push_back({"story/wizst.png", [] { return PortraitBust(LOOK_WIZARD); }});
+    jobs.push_back({"story/golemst.png", [] { return PortraitBust(LOOK_GOLEM); }});
+    jobs.push_back({"story/yusyast.png", [] { return PortraitBust(LOOK_HERO); }});
+    jobs.push_back({"story/maoust.png", [] { return PortraitBust(LOOK_BOSS); }});
+}

@@ -1,0 +1,130 @@
+// The story's pictures from media/story/script.txt: opaque title cards for
+// the pages that fade, text panels for the rest (clear around the panel so
+// the chapter backdrop and the portraits show), and the chapter backdrop.
+#include <algorithm>
+#include <cstdio>
+
+#include "tools/mediagen/art_common.h"
+
+namespace {
+
+TextStyle Style(int size, Rgba col, int scale = 1, bool edged = true) {
+    TextStyle t;
+    t.size = size;
+    t.color = col;
+    t.scale = scale;
+    if (edged) t.edge = Pal("outline");
+    return t;
+}
+
+Canvas ChapterBackdrop() {
+    Canvas c(640, 480, Col(0, 0, 0));
+    PaintSky(c, SKY_TWILIGHT, 360, 201);
+    c.FillCircle(110, 90, 26, WithAlpha(Pal("dusk_lt"), 120));
+    c.FillCircle(110, 90, 18, Pal("dusk_lt"));
+    PaintRidge(c, 210, 46, 203, Pal("mount_far"), 480);
+    // The beacon ridge: the near beacons lit, the far ones gone dark.
+    for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, 190 + (i * 13) % 20, i < 2);
+    PaintRidge(c, 270, 30, 207, Pal("mount_near"), 480);
+    PaintRidge(c, 320, 16, 209, Shade(Pal("grass"), 0.45f), 480);
+    // The hill road winding up to the pass.
+    for (int y = 300; y < 480; ++y) {
+        float t = (y - 300) / 180.0f;
+        int x = (int)(380 + 120 * t * t - 60 * t + 30 * (1 - t) * (y % 60 < 30 ? 1 : -1) * 0);
+        int half = (int)(4 + 50 * t * t);
+        c.FillRect(x - half, y, 2 * half, 1, Shade(Pal("earth"), 0.6f + 0.4f * t));
+    }
+    PaintTrees(c, 330, 30, 211, Pal("tree"));
+    // Roofs of Tarnhollow in the valley, windows lit.
+    Rng r(213);
+    for (int i = 0; i < 12; ++i) {
+        int x = 20 + i * 26 + r.Range(-4, 4), y = 350 + r.Range(-6, 10), w = r.Range(16, 22);
+        c.FillRect(x, y, w, 24, Pal("tree"));
+        for (int k = 0; k <= w / 2; ++k) c.FillRect(x - 2 + k, y - k, w + 4 - 2 * k, 1, Pal("wall_dk"));
+        c.FillRect(x + 4, y + 8, 3, 3, Pal("ember"));
+    }
+    return c;
+}
+
+Canvas Card(const StoryBlock& b, bool ending) {
+    Canvas c(640, 480, Col(0, 0, 0));
+    c.Gradient(0, 480, ending ? std::vector<Rgba>{Pal("sky_mid"), Pal("sky_low"), Pal("dusk")}
+                              : std::vector<Rgba>{Pal("panel_dk"), Pal("sky_top"), Pal("sky_mid")},
+               8);
+    PaintRidge(c, 420, 18, ending ? 303 : 301, Pal("mount_near"), 480);
+    for (int i = 0; i < 4; ++i) PaintBeacon(c, 100 + i * 146, 412 + (i * 7) % 10, ending);
+    c.FillRect(120, 128, 400, 2, Pal("panel_edge"));
+    c.FillRect(120, 332, 400, 2, Pal("panel_edge"));
+    bool title = b.name == "OP01";
+    int n = (int)b.lines.size();
+    int lineH = 32;
+    int y = 230 - (n * lineH) / 2;
+    for (int i = 0; i < n; ++i) {
+        if (title && i == 0) {
+            TextStyle t = Style(26, Pal("gold"), 3);
+            t.shadow = Pal("panel_dk");
+            DrawText(c, 320, 150, b.lines[0], t, 1);
+            y = 270;
+            continue;
+        }
+        DrawText(c, 320, y, b.lines[i], Style(22, Pal("text")), 1);
+        y += lineH;
+    }
+    return c;
+}
+
+// A text panel along the bottom of the screen, out of the way of the
+// portrait the story draws at the centre.
+Canvas Page(const StoryBlock& b) {
+    Canvas c(640, 480);
+    if (b.name == "ED04") {
+        DrawPanel(c, 120, 150, 400, 180);
+        TextStyle t = Style(24, Pal("gold"), 2);
+        t.shadow = Pal("panel_dk");
+        DrawText(c, 320, 176, b.lines.empty() ? "" : b.lines[0], t, 1);
+        for (size_t i = 1; i < b.lines.size(); ++i)
+            DrawText(c, 320, 236 + 30 * (int)(i - 1), b.lines[i], Style(18, Pal("text")), 1);
+        return c;
+    }
+    int n = (int)b.lines.size();
+    int h = 36 + 28 * std::max(1, n);
+    int top = 470 - h;
+    DrawPanel(c, 20, top, 600, h);
+    for (int i = 0; i < n; ++i) DrawText(c, 46, top + 20 + 28 * i, b.lines[i], Style(18, Pal("text")));
+    Arrow(c, 600, top + h - 16, 5, 1, Pal("panel_lt"));   // "press Space"
+    return c;
+}
+
+// An opponent speaks: name plate above the portrait, words below it.
+Canvas Intro(const StoryBlock& b) {
+    Canvas c(640, 480);
+    std::string name = b.lines.empty() ? "" : b.lines[0];
+    Canvas nameText = RenderText(name, Style(20, Pal("gold_lt")));
+    int pw = std::max(240, nameText.w + 48);
+    DrawPanel(c, 320 - pw / 2, 54, pw, 52);
+    c.Blit(nameText, 320 - nameText.w / 2, 80 - nameText.h / 2);
+    int n = (int)b.lines.size() - 1;
+    int h = 36 + 30 * std::max(1, n);
+    int top = 350;
+    DrawPanel(c, 60, top, 520, h);
+    Arrow(c, 320, top - 1, 8, 3, Pal("panel_edge"));   // speech tail toward the speaker
+    for (int i = 0; i < n; ++i) DrawText(c, 320, top + 18 + 30 * i, b.lines[i + 1], Style(20, Pal("text")), 1);
+    return c;
+}
+
+}  // namespace
+
+void AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& story) {
+    jobs.push_back({"batler.png", [] { return ChapterBackdrop(); }});
+    for (const StoryBlock& b : story) {
+        std::string path = "story/" + b.name + ".png";
+        if (b.kind == "card") {
+            bool ending = b.name.rfind("ED", 0) == 0;
+            jobs.push_back({path, [b, ending] { return Card(b, ending); }});
+        } else if (b.kind == "intro") {
+            jobs.push_back({path, [b] { return Intro(b); }});
+        } else {
+            jobs.push_back({path, [b] { return Page(b); }});
+        }
+    }
+}
