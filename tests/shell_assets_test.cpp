@@ -53,6 +53,7 @@ protected:
         char pattern[] = "/tmp/tarnhollow_assets_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         copy = pattern;
+        fs::create_directories(copy / "media");
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(kMedia)) {
             fs::path target = copy / "media" / fs::relative(e.path(), kMedia);
             if (e.is_directory())
