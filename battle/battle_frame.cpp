@@ -1,0 +1,138 @@
+// One frame of a battle, in a fixed order that is also the drawing order.
+#include "battle/battle.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+static const float kFootBelowCentre = 26.0f;
+static const float kFootSpread = 8.0f;
+static const float kFootRadius = 8.0f;
+static const float kGravity = 500.0f;
+static const float kFallCap = 400.0f;
+static const int kMarkerLeft = 30;
+static const int kMarkerUp = 100;
+
+struct Contacts {
+    MapSegment* floor;
+    MapSegment* wall;
+};
+
+static bool StillAhead(int slot) { return ElapsedSinceDeadline(slot) < 0; }
+
+static void DrawBackdrop() {
+    // The lit backdrop while a level-up banner shows or the round is decided.
+    bool lit = StillAhead(DL_P1_LEVEL_UP) || StillAhead(DL_P2_LEVEL_UP) || roundOver == 1;
+    DrawAnimated(320.0f, 240.0f, 0, &battleBackdrops[lit ? 1 : 0], 1, 1.0f, 1.0, 0.0);
+}
+
+static void FootCircles(const Fighter& f, Circle circles[2]) {
+    float footY = f.posY + kFootBelowCentre;
+    circles[0] = Circle{f.posX - kFootSpread, footY, kFootRadius};
+    circles[1] = Circle{f.posX + kFootSpread, footY, kFootRadius};
+}
+
+// The floor decides first and zeroes velX, so a wall never stops a fighter
+// that stands on something: walls only catch fighters in the air, and only
+// when they move toward the wall within the next second of travel.
+static void ApplyGroundAndWall(Fighter& f, const Contacts& contacts) {
+    if (contacts.floor != nullptr) {
+        f.velX = 0.0f;
+        if (f.jumping == 1) {
+            // A jump keeps rising (without gravity) while the feet still touch;
+            // only a falling fighter lands. velY exactly 0 stays a jump.
+            if (f.velY > 0.0f) {
+                f.velY = 0.0f;
+                f.jumping = 0;
+            }
+        } else {
+            f.velY = 0.0f;
+        }
+        f.onGround = 1;
+    }
+    if (contacts.wall != nullptr) {
+        float footY = f.posY + kFootBelowCentre;
+        MapSegment lookAhead = {f.posX, footY, f.posX + f.velX, footY + f.velY, 0.0f};
+        if (SegmentsCross(lookAhead, *contacts.wall)) f.velX = 0.0f;
+    }
+}
+
+// No friction and no sliding: on the ground velX is exactly this frame's
+// walk impulse, in the air it keeps the take-off speed.
+static void Move(Fighter& f) {
+    float dt = frameSeconds;
+    if (f.onGround == 1) {
+        f.velX = f.velX + f.moveX;
+        f.velY = f.velY + f.moveY;
+    } else {
+        f.velY = f.velY + kGravity * dt;
+        if (f.velY > kFallCap) f.velY = kFallCap;
+    }
+    f.posX = f.posX + f.velX * dt;
+    f.posY = f.posY + f.velY * dt;
+}
+
+static void FaceEachOther() {
+    // At equal x player 1 faces right.
+    if (player1.posX - player2.posX > 0.0f) {
+        player1.facingLeft = 1;
+        player2.facingLeft = 0;
+    } else {
+        player1.facingLeft = 0;
+        player2.facingLeft = 1;
+    }
+}
+
+static void DrawMarker(const Fighter& f, int image) {
+    DrawImage(static_cast<int>(f.posX) - kMarkerLeft, static_cast<int>(f.posY) - kMarkerUp, image,
+              1);
+}
+
+// Player 1 is tested first; when both are out in one frame player 2's hp
+// is left as it is, and the round result reads the pair.
+static void CheckKnockOut() {
+    if (player1.hp < 1) {
+        player1.hp = 0;
+        EndRound();
+        return;
+    }
+    if (player2.hp < 1) {
+        player2.hp = 0;
+        EndRound();
+    }
+}
+
+void RunBattleFrame() {
+    DrawBackdrop();
+    if (stageFrameHook != nullptr) stageFrameHook();
+    if (gameMode == MODE_VS_COMPUTER) RunComputerOpponent(player2);
+    UpdateFighterControl(player1);
+    UpdateFighterControl(player2);
+
+    Circle feet1[2], feet2[2];
+    FootCircles(player1, feet1);
+    FootCircles(player2, feet2);
+    player1.onGround = 0;
+    player2.onGround = 0;
+    Contacts contacts2 = {nullptr, nullptr};
+    Contacts contacts1 = {nullptr, nullptr};
+    FindMapContacts(feet2, &contacts2.floor, &contacts2.wall);
+    FindMapContacts(feet1, &contacts1.floor, &contacts1.wall);
+
+    ApplyGroundAndWall(player1, contacts1);
+    ApplyGroundAndWall(player2, contacts2);
+    Move(player1);
+    Move(player2);
+
+    DrawLevelUpBanners();
+    DrawFighter(player1, player1Frames);
+    DrawFighter(player2, player2Frames);
+    DrawPortraits();
+    DrawStatusDisplay();
+
+    FaceEachOther();
+    DrawMarker(player1, p1MarkerImage);
+    DrawMarker(player2, gameMode == MODE_VS_COMPUTER ? cpuMarkerImage : p2MarkerImage);
+
+    // Combat runs after all drawing, so its effects show from the next frame.
+    ResolveCombat();
+    CheckKnockOut();
+}
