@@ -186,9 +186,7 @@ void RunComputerOpponent(Fighter& computer) {
     // In the first 2000 ms of its own knock-down the computer redraws its
     // mode every frame; the last draw wins and the new mode is timed from
     // the frame it gets up.
-    int knockDownSlot = computer.recoverySlot - 2;
-    if (knockDownSlot >= 0 && knockDownSlot < 32 &&
-        ElapsedSinceDeadline(knockDownSlot) < -1000) {
+    if (ElapsedSinceDeadline(computer.recoverySlot - 2) < -1000) {
         aiScratch.aiActionPending = 0;
         computer.aiLeft = 0;
         computer.aiRight = 0;
