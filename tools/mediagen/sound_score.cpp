@@ -226,6 +226,7 @@ bool Parser::TrackHeader(const std::vector<std::string>& w, int line) {
         else if (k == "rev") track.reverbSend = f;
         else if (k == "dly") track.delaySend = f;
         else if (k == "gate") track.gate = f;
+        else if (k == "accent") track.accent = f;
         else if (k == "a") in.attack = f;
         else if (k == "d") in.decay = f;
         else if (k == "s") in.sustain = f;
@@ -426,7 +427,13 @@ void RenderScore(const Score& score, Buffer* out) {
             const Score::Note& nt = track.notes[n];
             double gate = nt.beats * secondsPerBeat * track.gate;
             uint32_t seed = (uint32_t)(t * 7919u + n * 104729u + 1u);
-            RenderNote(track.inst, nt.freq, nt.drum, gate, nt.velocity, seed, &note);
+            float velocity = nt.velocity;
+            if (std::fabs(nt.beat - std::round(nt.beat)) < 1e-6) {
+                double bar = nt.beat / (score.meterNum * 4.0 / score.meterDen);
+                bool downbeat = std::fabs(bar - std::round(bar)) < 1e-6;
+                velocity *= 1.0f + track.accent * (downbeat ? 1.5f : 1.0f);
+            }
+            RenderNote(track.inst, nt.freq, nt.drum, gate, velocity, seed, &note);
             size_t start = (size_t)std::llround(nt.beat * secondsPerBeat * kRate);
             MixInto(&dry, note, start, track.pan, track.volume);
         }

@@ -365,7 +365,7 @@ void Reverb(const Buffer& in, float size, float damping, Buffer* out) {
         for (int c = 0; c < 8; ++c) comb[c].assign(kComb[c] + ch * spread, 0.0f);
         for (int a = 0; a < 4; ++a) ap[a].assign(kAllpass[a] + ch * spread, 0.0f);
         for (size_t i = 0; i < frames; ++i) {
-            double x = src[i] * 0.03;
+            double x = src[i] * 0.06;
             double acc = 0;
             for (int c = 0; c < 8; ++c) {
                 double y = comb[c][ci[c]];

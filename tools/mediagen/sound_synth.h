@@ -115,6 +115,7 @@ struct Score {
         Instrument inst;
         float volume = 0.5f, pan = 0.0f, reverbSend = 0.2f, delaySend = 0.0f;
         float gate = 0.92f;      // fraction of each note's length before release
+        float accent = 0.0f;     // extra velocity on the beat (more on the downbeat)
         std::vector<Note> notes;
     };
     std::vector<Track> tracks;
