@@ -65,12 +65,23 @@ void PaintStage(Canvas& c, const std::vector<StageSegment>& stage, bool dramatic
         c.FillRect(wx - 2, y0 - 6, ww + 4, 6, stoneDk);
         c.FillRect(wx - 2, y0 - 6, ww + 4, 1, stoneLt);
     }
+    // The ground runs on to the screen's edges beyond its first and last
+    // segment, under the walls, so nothing shows through below them.
+    int leftMost = 640, rightMost = -1;
+    for (size_t i = 0; i < stage.size(); ++i) {
+        const StageSegment& s = stage[i];
+        if (!IsFloor(s) || FloorBelow(stage, i, (s.x1 + s.x2) / 2.0f, FloorYAt(s, (s.x1 + s.x2) / 2.0f))) continue;
+        leftMost = std::min(leftMost, s.x1);
+        rightMost = std::max(rightMost, s.x2);
+    }
     for (size_t i = 0; i < stage.size(); ++i) {
         const StageSegment& s = stage[i];
         if (!IsFloor(s)) continue;
         bool ground = !FloorBelow(stage, i, (s.x1 + s.x2) / 2.0f, FloorYAt(s, (s.x1 + s.x2) / 2.0f));
-        for (int x = s.x1; x <= s.x2; ++x) {
-            int y = (int)std::round(FloorYAt(s, (float)x));
+        int from = ground && s.x1 == leftMost ? 0 : s.x1;
+        int to = ground && s.x2 == rightMost ? 639 : s.x2;
+        for (int x = from; x <= to; ++x) {
+            int y = (int)std::round(FloorYAt(s, (float)std::max(s.x1, std::min(s.x2, x))));
             int depth = ground ? 480 - y : 12;
             for (int k = 0; k < depth; ++k) {
                 Rgba col = k < 3 ? (k == 0 ? grassLt : grass) : (k < 5 ? earthDk : earth);
@@ -127,8 +138,8 @@ void StatusPlate(Canvas& c) {
 Canvas Arena(const std::vector<StageSegment>& stage, bool dramatic) {
     Canvas c(640, 480, Col(0, 0, 0));
     PaintSky(c, dramatic ? SKY_STORM : SKY_DUSK, 400, dramatic ? 77 : 55);
-    PaintRidge(c, 300, 50, 61, dramatic ? Shade(Pal("mount_far"), 0.6f) : Pal("mount_far"), 480);
-    for (int x : {110, 300, 500}) PaintBeacon(c, x, 282 + (x % 9), !dramatic);
+    std::vector<int> ridge = PaintRidge(c, 300, 50, 61, dramatic ? Shade(Pal("mount_far"), 0.6f) : Pal("mount_far"), 480);
+    for (int x : {110, 300, 500}) PaintBeacon(c, x, RidgeFoot(ridge, x), !dramatic);
     PaintRidge(c, 360, 24, 63, dramatic ? Pal("boss_robe_dk") : Pal("mount_near"), 480);
     PaintTrees(c, 392, 46, 65, Pal("tree"));
     PaintStage(c, stage, dramatic);

@@ -119,8 +119,11 @@ struct Rng {
 // Shared scenery and frames (art_scenery.cpp).
 enum SkyKind { SKY_NIGHT, SKY_DUSK, SKY_STORM, SKY_TWILIGHT };
 void PaintSky(Canvas& c, SkyKind kind, int horizon, uint32_t seed);
-// A mountain line: fills from the ridge down to `bottom`.
-void PaintRidge(Canvas& c, int baseY, int amp, uint32_t seed, Rgba col, int bottom);
+// A mountain line: fills from the ridge down to `bottom`; returns the
+// ridge's top row for every x, so things can stand on it.
+std::vector<int> PaintRidge(Canvas& c, int baseY, int amp, uint32_t seed, Rgba col, int bottom);
+// Where something standing at x on that ridge has its foot (buried a little).
+int RidgeFoot(const std::vector<int>& tops, int x);
 void PaintTrees(Canvas& c, int baseY, int count, uint32_t seed, Rgba col);
 // Beacon towers standing on a ridge; lit or dark.
 void PaintBeacon(Canvas& c, int x, int groundY, bool lit);

@@ -497,27 +497,107 @@ Canvas FighterFrame(Look look, int index) {
     return c;
 }
 
+// Story portraits: head and shoulders at 64x64, drawn three times larger by
+// the story, so they are painted with bigger shapes than the sprites.
+static void BustFace(Canvas& c, Rgba skin, Rgba skinDk, Rgba eye, bool boss) {
+    c.FillEllipse(33, 31, 11, 13, skin);
+    c.FillPoly({22, 30, 27, 44, 33, 45, 25, 36}, skinDk);           // shadowed cheek
+    c.FillRect(37, 28, 3, 4, eye);                                   // eyes, looking right
+    c.FillRect(29, 28, 3, 4, eye);
+    c.Set(38, 28, boss ? Pal("spark") : Pal("star"));
+    c.Set(30, 28, boss ? Pal("spark") : Pal("star"));
+    c.FillRect(28, 25, 5, 1, Pal("outline"));                        // brows
+    c.FillRect(36, 25, 5, 1, Pal("outline"));
+    c.FillRect(41, 32, 2, 4, skinDk);                                // nose
+    c.FillRect(33, 39, 6, 1, boss ? Pal("boss_eye") : skinDk);       // mouth
+}
+
 Canvas PortraitBust(Look look) {
-    // The head and shoulders of the standing pose, doubled: the story draws
-    // it three times larger again, so it reads as chunky pixel art.
-    Canvas f = FighterFrame(look, 0);
-    int minX = PW, maxX = -1, minY = PH;
-    for (int y = 0; y < PH; ++y)
-        for (int x = 60; x < 132; ++x)
-            if (f.Get(x, y).a) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-            }
-    Canvas crop(32, 32);
-    int cx = look == LOOK_GOLEM ? (int)CX + 1 : (int)CX + 1;
-    int top = std::max(0, minY - 1);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) crop.Set(x, y, f.Get(cx - 16 + x, top + y));
-    Canvas out(64, 64);
-    out.BlitScaled(crop, 0, 0, 2);
-    (void)maxX;
-    return out;
+    Canvas c(64, 64);
+    const Rgba ol = Pal("outline");
+    switch (look) {
+    case LOOK_HERO:
+    case LOOK_ELITE: {
+        c.FillPoly({4, 64, 10, 50, 22, 45, 44, 45, 56, 50, 60, 64}, Pal("hero_tunic"));
+        c.FillPoly({6, 64, 12, 52, 20, 48, 20, 64}, Pal("hero_cape"));
+        c.FillEllipse(14, 52, 9, 6, Pal("steel"));
+        c.FillEllipse(50, 52, 9, 6, Pal("steel"));
+        c.FillRect(12, 49, 6, 2, Pal("steel_lt"));
+        c.FillRect(46, 49, 6, 2, Pal("steel_lt"));
+        c.FillPoly({24, 46, 42, 46, 38, 64, 28, 64}, Pal("steel"));
+        c.FillRect(32, 48, 2, 16, Pal("steel_lt"));
+        c.FillRect(20, 24, 6, 16, Pal("hero_hair"));
+        BustFace(c, Pal("skin"), Pal("skin_shade"), ol, false);
+        // Helmet with a nose guard.
+        c.FillPoly({20, 28, 20, 18, 26, 10, 40, 10, 46, 18, 46, 26, 42, 24, 24, 24}, Pal("steel"));
+        c.FillPoly({24, 14, 28, 11, 38, 11, 36, 14}, Pal("steel_lt"));
+        c.FillRect(40, 24, 3, 10, Pal("steel_dk"));
+        c.FillRect(20, 24, 26, 2, Pal("steel_dk"));
+        c.FillRect(31, 6, 4, 5, Pal("steel_dk"));
+        break;
+    }
+    case LOOK_WIZARD: {
+        c.FillPoly({16, 18, 10, 50, 18, 58, 24, 30}, Pal("wiz_hair"));   // hair behind
+        c.FillPoly({4, 64, 10, 50, 22, 45, 44, 45, 56, 50, 60, 64}, Pal("robe"));
+        c.FillPoly({26, 45, 40, 45, 33, 60}, Pal("robe_dk"));
+        c.Thick(26, 45, 33, 60, 1, Pal("robe_trim"));
+        c.Thick(40, 45, 33, 60, 1, Pal("robe_trim"));
+        BustFace(c, Pal("skin"), Pal("skin_shade"), ol, false);
+        c.FillPoly({20, 22, 30, 18, 26, 34, 20, 38}, Pal("wiz_hair"));   // fringe
+        // Hat: brim, band, and the tip bent back.
+        c.FillPoly({6, 22, 56, 20, 50, 16, 12, 17}, Pal("robe"));
+        c.FillPoly({16, 18, 46, 17, 40, 6, 30, 1, 14, 2, 24, 8}, Pal("robe"));
+        c.FillPoly({30, 1, 40, 6, 44, 16, 38, 16, 34, 6}, Shade(Pal("robe"), 1.15f));
+        c.FillRect(16, 14, 30, 3, Pal("robe_trim"));
+        c.FillCircle(52, 56, 5, Pal("orb"));
+        c.FillCircle(51, 55, 2, Pal("orb_lt"));
+        break;
+    }
+    case LOOK_GOLEM: {
+        c.FillPoly({0, 64, 2, 40, 14, 34, 50, 34, 62, 40, 64, 64}, Pal("stone"));
+        c.FillPoly({0, 40, 14, 34, 50, 34, 64, 40, 64, 44, 0, 44}, Pal("stone_lt"));
+        c.FillRect(0, 36, 18, 5, Pal("moss"));
+        c.FillRect(46, 35, 14, 4, Pal("moss"));
+        c.Line(10, 48, 20, 60, Pal("stone_dk"));
+        c.Line(50, 46, 44, 62, Pal("stone_dk"));
+        c.FillRect(28, 50, 8, 8, Pal("ember"));
+        c.FillRect(30, 52, 3, 3, Pal("spark"));
+        // The head: a block of quarry stone with two burning slits.
+        c.FillPoly({16, 38, 14, 14, 22, 8, 44, 8, 50, 14, 48, 38}, Pal("stone"));
+        c.FillPoly({16, 16, 22, 9, 44, 9, 49, 15}, Pal("stone_lt"));
+        c.FillRect(14, 30, 4, 8, Pal("stone_dk"));
+        c.FillRect(24, 22, 8, 4, Pal("ember"));
+        c.FillRect(36, 22, 8, 4, Pal("ember"));
+        c.FillRect(26, 23, 3, 2, Pal("spark"));
+        c.FillRect(38, 23, 3, 2, Pal("spark"));
+        c.FillRect(22, 19, 24, 2, Pal("stone_dk"));
+        c.Line(26, 30, 40, 32, Pal("stone_dk"));
+        c.FillRect(18, 8, 12, 3, Pal("moss"));
+        c.Set(22, 11, Pal("moss_dk"));
+        break;
+    }
+    default: {   // the Ashen King
+        c.FillPoly({0, 64, 4, 46, 18, 40, 46, 40, 60, 46, 64, 64}, Pal("boss_trim"));
+        c.FillPoly({8, 64, 12, 48, 22, 44, 42, 44, 52, 48, 56, 64}, Pal("boss_robe"));
+        c.FillPoly({2, 48, 0, 36, 12, 44}, Pal("boss_robe_dk"));
+        c.FillPoly({62, 48, 64, 36, 52, 44}, Pal("boss_robe_dk"));
+        c.FillPoly({14, 44, 20, 16, 46, 16, 52, 44, 44, 50, 20, 50}, Pal("boss_robe_dk"));   // hood
+        BustFace(c, Pal("boss_skin"), Pal("boss_skin_dk"), Pal("boss_eye"), true);
+        c.FillRect(22, 20, 22, 3, Pal("boss_robe_dk"));
+        // Horned crown and the stolen beacon fire.
+        c.FillRect(20, 14, 26, 5, Pal("boss_trim"));
+        c.FillPoly({20, 16, 10, 0, 24, 14}, Pal("boss_trim"));
+        c.FillPoly({46, 16, 56, 0, 42, 14}, Pal("boss_trim"));
+        c.FillPoly({24, 14, 28, 2, 31, 14}, Pal("flame"));
+        c.FillPoly({29, 14, 33, -2, 37, 14}, Pal("flame"));
+        c.FillPoly({35, 14, 39, 4, 42, 14}, Pal("flame"));
+        c.FillPoly({31, 14, 33, 6, 35, 14}, Pal("flame_lt"));
+        c.FillRect(32, 15, 2, 2, Pal("flame_lt"));
+        break;
+    }
+    }
+    c.Outline(ol);
+    return c;
 }
 
 static Canvas Strip(Look look, int count) {

@@ -1,4 +1,5 @@
 // Sky, mountains, trees and the panel frame shared by many pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/mediagen/art_common.h"
@@ -46,7 +47,8 @@ void PaintSky(Canvas& c, SkyKind kind, int horizon, uint32_t seed) {
     }
 }
 
-void PaintRidge(Canvas& c, int baseY, int amp, uint32_t seed, Rgba col, int bottom) {
+std::vector<int> PaintRidge(Canvas& c, int baseY, int amp, uint32_t seed, Rgba col, int bottom) {
+    std::vector<int> tops(c.w);
     Rng r(seed);
     float p1 = r.Range(0, 628) / 100.0f, p2 = r.Range(0, 628) / 100.0f, p3 = r.Range(0, 628) / 100.0f;
     float f1 = 0.006f + r.Range(0, 40) / 10000.0f, f2 = 0.017f + r.Range(0, 60) / 10000.0f;
@@ -56,7 +58,16 @@ void PaintRidge(Canvas& c, int baseY, int amp, uint32_t seed, Rgba col, int bott
         // Step the ridge in 2 px so the edge keeps a pixel-art stair.
         top -= top % 2;
         for (int y = top; y < bottom; ++y) c.Set(x, y, col);
+        tops[x] = top;
     }
+    return tops;
+}
+
+int RidgeFoot(const std::vector<int>& tops, int x) {
+    int foot = 0;
+    for (int i = x - 6; i <= x + 6; ++i)
+        if (i >= 0 && i < (int)tops.size()) foot = std::max(foot, tops[i]);
+    return foot + 2;
 }
 
 void PaintTrees(Canvas& c, int baseY, int count, uint32_t seed, Rgba col) {

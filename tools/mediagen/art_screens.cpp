@@ -53,7 +53,7 @@ Canvas Title() {
     // The moon over the pass.
     c.FillCircle(520, 70, 22, Pal("star"));
     c.FillCircle(528, 64, 20, WithAlpha(Pal("sky_top"), 200));
-    PaintRidge(c, 250, 40, 3, Pal("mount_far"), 480);
+    std::vector<int> ridge = PaintRidge(c, 250, 40, 3, Pal("mount_far"), 480);
     // Duskspire on its crag, far away.
     c.FillPoly({560, 250, 575, 170, 590, 250}, Pal("mount_near"));
     c.FillRect(568, 150, 14, 40, Pal("tree"));
@@ -61,7 +61,7 @@ Canvas Title() {
     c.FillRect(560, 166, 6, 24, Pal("tree"));
     c.FillRect(584, 170, 6, 20, Pal("tree"));
     c.Set(574, 160, Pal("boss_eye"));
-    for (int x : {70, 190, 330, 450}) PaintBeacon(c, x, 236 + (x % 7), false);
+    for (int x : {70, 190, 330, 450}) PaintBeacon(c, x, RidgeFoot(ridge, x), false);
     PaintRidge(c, 300, 22, 9, Pal("mount_near"), 480);
     Town(c, 352, 5);
     PaintRidge(c, 372, 10, 17, Pal("tree"), 480);

@@ -22,9 +22,9 @@ Canvas ChapterBackdrop() {
     PaintSky(c, SKY_TWILIGHT, 360, 201);
     c.FillCircle(110, 90, 26, WithAlpha(Pal("dusk_lt"), 120));
     c.FillCircle(110, 90, 18, Pal("dusk_lt"));
-    PaintRidge(c, 210, 46, 203, Pal("mount_far"), 480);
+    std::vector<int> ridge = PaintRidge(c, 210, 46, 203, Pal("mount_far"), 480);
     // The beacon ridge: the near beacons lit, the far ones gone dark.
-    for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, 190 + (i * 13) % 20, i < 2);
+    for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, RidgeFoot(ridge, 250 + i * 85), i < 2);
     PaintRidge(c, 270, 30, 207, Pal("mount_near"), 480);
     PaintRidge(c, 320, 16, 209, Shade(Pal("grass"), 0.45f), 480);
     // The hill road winding up to the pass.
@@ -51,8 +51,8 @@ Canvas Card(const StoryBlock& b, bool ending) {
     c.Gradient(0, 480, ending ? std::vector<Rgba>{Pal("sky_mid"), Pal("sky_low"), Pal("dusk")}
                               : std::vector<Rgba>{Pal("panel_dk"), Pal("sky_top"), Pal("sky_mid")},
                8);
-    PaintRidge(c, 420, 18, ending ? 303 : 301, Pal("mount_near"), 480);
-    for (int i = 0; i < 4; ++i) PaintBeacon(c, 100 + i * 146, 412 + (i * 7) % 10, ending);
+    std::vector<int> ridge = PaintRidge(c, 420, 18, ending ? 303 : 301, Pal("mount_near"), 480);
+    for (int i = 0; i < 4; ++i) PaintBeacon(c, 100 + i * 146, RidgeFoot(ridge, 100 + i * 146), ending);
     c.FillRect(120, 128, 400, 2, Pal("panel_edge"));
     c.FillRect(120, 332, 400, 2, Pal("panel_edge"));
     bool title = b.name == "OP01";
