@@ -1,29 +1,12 @@
 // Headless backend: sounds. Each file is decoded for real (a truncated or
 // garbage file fails its load as in the game); playing only records the
 // call and whether the sound is sounding.
-#include <sys/stat.h>
-
-#include <tuple>
-
 #include "platform/internal.h"
 #include "platform/null_state.h"
 #include "platform/platform.h"
 
 namespace headless {
 namespace {
-
-struct CacheKey {
-    std::string path;
-    long long size, mtimeNs, inode;
-    bool operator<(const CacheKey& o) const {
-        return std::tie(path, size, mtimeNs, inode) < std::tie(o.path, o.size, o.mtimeNs, o.inode);
-    }
-};
-// Decoded lengths by file, so repeated loads of the media folder stay fast.
-std::map<CacheKey, int>& Cache() {
-    static std::map<CacheKey, int> cache;
-    return cache;
-}
 
 SoundEntry* Find(int handle) {
     auto it = S().sounds.find(handle);
@@ -71,28 +54,19 @@ int LoadSoundHandle(const char* path, int, int) {
         platform::ReportFailure("LoadSoundHandle", shown, "no such file");
         return -1;
     }
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
-        platform::ReportFailure("LoadSoundHandle", host, "no such file");
-        return -1;
-    }
-    headless::CacheKey key{host, static_cast<long long>(st.st_size),
-                           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                           static_cast<long long>(st.st_ino)};
-    int frames = 0;
-    auto it = headless::Cache().find(key);
-    if (it != headless::Cache().end()) {
-        frames = it->second;
-    } else {
+    headless::Decoded known;
+    headless::DecodeTicket ticket;
+    if (!headless::FindDecoded(host, 's', &known, &ticket)) {
         platform::Pcm pcm;
         std::string reason;
         if (!platform::DecodeSound(host, &pcm, &reason)) {
             platform::ReportFailure("LoadSoundHandle", host, reason);
             return -1;
         }
-        frames = static_cast<int>(pcm.Frames());
-        headless::Cache()[key] = frames;
+        known.frames = static_cast<int>(pcm.Frames());
+        headless::StoreDecoded(ticket, known);
     }
+    int frames = known.frames;
     int handle = S().nextSound++;
     S().sounds[handle] = headless::SoundEntry{host, frames, false};
     return handle;

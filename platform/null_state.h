@@ -52,6 +52,22 @@ State& S();
 // A record with the tint in force, ready for the caller to fill in.
 DrawCall NewDraw(DrawOp op);
 
+// Decoded results by file content, kept for the life of the process: test
+// binaries load the whole media folder again and again, often through
+// links or copies. A file is known by its identity on disk first (device,
+// inode, size, times), then by a hash of its bytes.
+struct Decoded {
+    int width = 0, height = 0;   // pictures
+    int frames = 0;              // sounds
+};
+struct DecodeTicket {
+    std::string fileKey, contentKey;
+};
+// true (with *out) when the file's content was decoded before; otherwise
+// *ticket is what StoreDecoded needs after a successful decode.
+bool FindDecoded(const std::string& hostPath, char kind, Decoded* out, DecodeTicket* ticket);
+void StoreDecoded(const DecodeTicket& ticket, const Decoded& result);
+
 // Back to their program-start values (called by Reset).
 void ResetVideo();
 void ResetSound();

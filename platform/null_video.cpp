@@ -1,10 +1,6 @@
 // Headless backend: pictures and drawing. Pictures are decoded for real, so
 // a broken file fails here as it would in the game; drawing only records
 // what was asked.
-#include <sys/stat.h>
-
-#include <tuple>
-
 #include "platform/internal.h"
 #include "platform/null_state.h"
 #include "platform/platform.h"
@@ -12,22 +8,9 @@
 namespace headless {
 namespace {
 
-// Test binaries load the whole media folder again and again; a picture is
-// decoded once per process as long as its file stays the same.
-struct CacheKey {
-    std::string path;
-    long long size, mtimeNs, inode;
-    bool operator<(const CacheKey& o) const {
-        return std::tie(path, size, mtimeNs, inode) < std::tie(o.path, o.size, o.mtimeNs, o.inode);
-    }
-};
 struct Size {
     int width, height;
 };
-std::map<CacheKey, Size>& Cache() {
-    static std::map<CacheKey, Size> cache;
-    return cache;
-}
 
 // Resolves and decodes one picture; reports and returns false on failure.
 bool LoadPicture(const char* operation, const char* gamePath, std::string* host, Size* size) {
@@ -36,17 +19,10 @@ bool LoadPicture(const char* operation, const char* gamePath, std::string* host,
         platform::ReportFailure(operation, shown, "no such file");
         return false;
     }
-    struct stat st;
-    if (stat(host->c_str(), &st) != 0) {
-        platform::ReportFailure(operation, *host, "no such file");
-        return false;
-    }
-    CacheKey key{*host, static_cast<long long>(st.st_size),
-                 static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                 static_cast<long long>(st.st_ino)};
-    auto it = Cache().find(key);
-    if (it != Cache().end()) {
-        *size = it->second;
+    Decoded known;
+    DecodeTicket ticket;
+    if (FindDecoded(*host, 'i', &known, &ticket)) {
+        *size = Size{known.width, known.height};
         return true;
     }
     platform::Rgba rgba;
@@ -56,7 +32,9 @@ bool LoadPicture(const char* operation, const char* gamePath, std::string* host,
         return false;
     }
     *size = Size{rgba.width, rgba.height};
-    Cache()[key] = *size;
+    known.width = rgba.width;
+    known.height = rgba.height;
+    StoreDecoded(ticket, known);
     return true;
 }
 
