@@ -33,13 +33,13 @@ const Pose kHuman[6 + 3] = {
     // 3 the other step
     {0, 10, 1, -5, 2, -12, -3, 18, -6, 26, 4, 17, 7, 26, 5, 1, 8, 6, -4, 1, -6, 6, -50, 0, 0},
     // 4 shoot: blade raised behind, free hand thrust forward
-    {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -12, -2, -18, 8, -5, 15, -5, -125, 0, 2},
+    {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -9, -1, -12, 8, -5, 15, -5, -118, 0, 2},
     // 5 attack: lunge with the blade level
     {2, 10, 5, -4, 7, -11, 9, 17, 13, 26, -4, 18, -10, 26, 10, 0, 16, 2, -3, 2, -7, 4, 0, 0, 1},
     // 6 guard: crouched behind the raised weapon
     {-1, 11, -1, -4, 0, -11, 4, 18, 6, 26, -5, 18, -7, 26, 5, -2, 8, -6, 3, 2, 8, 0, -90, 0, 3},
     // 7 hurt: thrown back
-    {-2, 9, -6, -5, -8, -11, 0, 17, 2, 26, -5, 18, -7, 26, -2, -6, 2, -11, -10, -4, -14, -8, -150, 1, 0},
+    {-2, 9, -6, -5, -8, -11, 0, 17, 2, 26, -5, 18, -7, 26, -1, -2, 4, 1, -10, -4, -14, -8, 35, 1, 0},
     // 8 (lying, drawn from this straight pose and turned)
     {0, 9, 0, -6, 0, -13, 1, 17, 1, 26, -1, 17, -1, 26, 2, 1, 3, 8, -2, 1, -3, 8, 0, 1, 0},
 };
@@ -103,8 +103,8 @@ Style StyleFor(Look look) {
         s.armorLt = Pal("boss_trim");
         s.cape = Pal("boss_trim");
         s.capeDk = Shade(Pal("boss_trim"), 0.55f);
-        s.weapon = Pal("boss_robe_dk");
-        s.weaponDk = Pal("outline");
+        s.weapon = Pal("boss_skin_dk");
+        s.weaponDk = Pal("boss_robe_dk");
         s.hilt = Pal("boss_trim");
         s.glow = Pal("flame");
         s.glowLt = Pal("flame_lt");
@@ -164,6 +164,11 @@ void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
         // Hair falling behind the head.
         c.FillPoly({x - 5, y - 3, x + 1, y - 4, x - 2, y + 9, x - 7, y + 8}, s.hair);
     }
+    if (s.boss) {
+        // The hood frames the face from behind.
+        c.FillPoly({x - 8, y + 6, x - 8, y - 4, x - 3, y - 8, x + 4, y - 8, x + 7, y - 3, x + 7, y + 4, x + 2, y + 7},
+                   s.body);
+    }
     c.FillCircle(x, y, 5.5f, s.skin);
     c.FillRect((int)x - 5, (int)y + 2, 4, 3, s.skinDk);   // jaw shadow at the back
     int ex = (int)std::round(x + 2), ey = (int)std::round(y - 1);
@@ -195,10 +200,8 @@ void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
         c.FillPoly({x - 5, y - 5, x + 5, y - 5, x + 1, y - 14, x - 5, y - 19}, s.body);
         c.FillRect((int)x - 5, (int)y - 7, 10, 2, s.armor);
     } else {
-        // Hood and a horned crown burning with the stolen beacon fire.
-        c.FillPoly({x - 7, y + 4, x - 7, y - 4, x - 3, y - 7, x + 3, y - 7, x + 6, y - 4, x + 4, y - 2, x - 2, y - 3,
-                    x - 3, y + 6},
-                   s.body);
+        // A horned crown burning with the stolen beacon fire.
+        c.FillRect((int)x - 7, (int)y - 5, 4, 10, s.body);
         c.FillRect((int)x - 4, (int)y - 8, 9, 2, s.armor);
         c.FillPoly({x - 4, y - 8, x - 7, y - 15, x - 2, y - 9}, s.armor);
         c.FillPoly({x + 5, y - 8, x + 8, y - 15, x + 2, y - 9}, s.armor);
@@ -290,16 +293,27 @@ Canvas DrawHuman(const Style& s, const Pose& p, bool weapon) {
 // Effects that sit outside the outline: the slash arc and the glows.
 void DrawHumanEffect(Canvas& c, const Style& s, const Pose& p) {
     if (p.effect == 1) {
-        // A crescent swept from overhead to level, the sword's path.
+        // A crescent swept from overhead to level, the blade's path: thin
+        // where the swing began, broad where it is now.
+        float ox = CX + p.hipX + 2, oy = CY + 16;
+        std::vector<float> poly;
+        const int steps = 16;
+        for (int i = 0; i <= steps; ++i) {
+            float a = Rad(-100 + i * 100.0f / steps);
+            poly.push_back(ox + std::cos(a) * 34 * 1.2f);
+            poly.push_back(oy + std::sin(a) * 34);
+        }
+        for (int i = steps; i >= 0; --i) {
+            float a = Rad(-100 + i * 100.0f / steps);
+            float r = 34 - 9.0f * i / steps;
+            poly.push_back(ox + std::cos(a) * r * 1.2f);
+            poly.push_back(oy + std::sin(a) * r);
+        }
+        Rgba arc = s.wizard ? s.glowLt : Pal("steel_lt");
+        c.FillPoly(poly, WithAlpha(arc, 150));
         for (int i = 0; i <= 40; ++i) {
-            float a = Rad(-95 + i * 2.3f);
-            float r0 = 20, r1 = 30 + i * 0.12f;
-            float px0 = CX + p.hipX + 2, py0 = CY + 14;
-            for (float r = r0; r <= r1; r += 0.5f) {
-                float x = px0 + std::cos(a) * r * 1.3f, y = py0 + std::sin(a) * r;
-                int alpha = (int)(60 + 150 * (i / 40.0f) * ((r - r0) / (r1 - r0)));
-                c.Blend((int)x, (int)y, WithAlpha(s.wizard ? s.glowLt : Pal("steel_lt"), alpha));
-            }
+            float a = Rad(-100 + i * 2.5f);
+            c.Blend((int)(ox + std::cos(a) * 34 * 1.2f), (int)(oy + std::sin(a) * 34), WithAlpha(Pal("star"), 230));
         }
     } else if (p.effect == 2) {
         float x = CX + p.handBX + 3, y = CY + p.handBY;
@@ -324,7 +338,11 @@ Pose PoseFor(Look look, int index) {
     bool wiz = look == LOOK_WIZARD || look == LOOK_BOSS;
     if (wiz) {
         // Casters hold the staff upright and cast from its head.
-        if (index <= 3) p.weaponDeg = -80;
+        if (index <= 3) {
+            p.weaponDeg = -80;
+            p.elbowFX += 2;
+            p.handFX += 3;
+        }
         if (index == 4) {
             p.elbowFX = 7; p.elbowFY = -4; p.handFX = 12; p.handFY = -5;
             p.elbowBX = -4; p.elbowBY = 1; p.handBX = -4; p.handBY = 7;
@@ -332,7 +350,7 @@ Pose PoseFor(Look look, int index) {
         }
         if (index == 5) p.weaponDeg = -8;
         if (index == 6) { p.weaponDeg = -85; p.handFX = 7; p.handFY = -3; }
-        if (index == 7) p.weaponDeg = -120;
+        if (index == 7) p.weaponDeg = 60;
     }
     return p;
 }
@@ -369,10 +387,11 @@ struct GolemPose {
     float bodyX, bodyY;             // chest centre
     float fistFX, fistFY, fistBX, fistBY;
     float footFX, footBX;
-    int wince, effect;              // effect 1 punch lines, 2 ember, 3 chain
+    int wince, effect;              // effect 1 punch lines, 2 ember, 3 chain,
+                                    // 4 collapsed in a heap
 };
 
-const GolemPose kGolem[9] = {
+const GolemPose kGolem[10] = {
     {0, -4, 16, 8, -14, 8, 6, -7, 0, 0},           // 0 stand
     {1, -3, 15, 9, -13, 9, 10, -8, 0, 0},          // 1 stomp
     {0, -5, 16, 7, -14, 7, 6, -7, 0, 0},           // 2 stand, heaving
@@ -382,6 +401,7 @@ const GolemPose kGolem[9] = {
     {-1, -2, 10, -10, 12, -2, 5, -7, 0, 0},        // 6 guard: arms crossed
     {4, -4, 86, -3, -12, 4, 11, -10, 0, 3},        // 7 the long punch
     {-4, -4, 10, -10, -20, -6, 6, -8, 1, 0},       // 8 hurt
+    {2, 8, 20, 21, -17, 21, 10, -8, 1, 4},         // 9 knocked down: slumped on the ground
 };
 
 void DrawGolemFist(Canvas& c, float x, float y, float r, bool lit) {
@@ -400,11 +420,21 @@ Canvas DrawGolem(const GolemPose& g) {
     // Back arm.
     c.Thick(bx - 12, by - 6, CX + g.fistBX, CY + g.fistBY, 3.6f, dk);
     DrawGolemFist(c, CX + g.fistBX, CY + g.fistBY, 5.5f, g.effect == 2);
-    // Legs: short pillars.
-    c.FillRect((int)(CX + g.footBX) - 5, (int)CY + 12, 10, 12, Shade(dk, 0.85f));
-    c.FillRect((int)(CX + g.footBX) - 6, (int)CY + 22, 12, 4, dk);
-    c.FillRect((int)(CX + g.footFX) - 5, (int)CY + 12, 10, 12, st);
-    c.FillRect((int)(CX + g.footFX) - 6, (int)CY + 22, 13, 4, dk);
+    if (g.effect == 4) {
+        // Legs stuck out in front, broken stones around.
+        c.FillRect((int)CX + 4, (int)CY + 19, 22, 7, dk);
+        c.FillRect((int)CX + 22, (int)CY + 15, 6, 11, st);
+        for (int k = 0; k < 5; ++k) {
+            int rx = (int)CX - 34 + k * 13 + (k % 2) * 40, ry = (int)CY + 23 - (k % 3);
+            c.FillRect(rx, ry, 4 + k % 3, 3 + (k % 2), k % 2 ? dk : st);
+        }
+    } else {
+        // Legs: short pillars.
+        c.FillRect((int)(CX + g.footBX) - 5, (int)CY + 12, 10, 12, Shade(dk, 0.85f));
+        c.FillRect((int)(CX + g.footBX) - 6, (int)CY + 22, 12, 4, dk);
+        c.FillRect((int)(CX + g.footFX) - 5, (int)CY + 12, 10, 12, st);
+        c.FillRect((int)(CX + g.footFX) - 6, (int)CY + 22, 13, 4, dk);
+    }
     // Hips and chest block.
     c.FillPoly({bx - 10, by + 10, bx + 10, by + 10, bx + 8, by + 18, bx - 8, by + 18}, dk);
     c.FillPoly({bx - 15, by - 12, bx + 14, by - 12, bx + 12, by + 11, bx - 12, by + 11}, st);
@@ -431,8 +461,15 @@ Canvas DrawGolem(const GolemPose& g) {
     }
     c.FillRect((int)hx - 5, (int)hy + 3, 4, 1, moss);
     // Front arm; the long punch flings the fist out on a chain of stones.
+    // A dark rim first, so the arm reads against the chest.
     float sx = bx + 10, sy = by - 6;
     float fx = CX + g.fistFX, fy = CY + g.fistFY;
+    if (g.effect != 3) {
+        float ex = (sx + fx) / 2, ey = g.fistFX > 30 ? (sy + fy) / 2 : std::max(sy, fy) + 3;
+        c.Thick(sx, sy, ex, ey, 5.0f, Pal("outline"));
+        c.Thick(ex, ey, fx, fy, 4.6f, Pal("outline"));
+        c.FillCircle(fx, fy, 7.5f, Pal("outline"));
+    }
     if (g.effect == 3) {
         c.Thick(sx, sy, sx + 12, fy, 4.0f, st);
         for (float t = sx + 18; t < fx - 6; t += 7) {
@@ -473,11 +510,7 @@ void DrawGolemEffect(Canvas& c, const GolemPose& g) {
 
 Canvas FighterFrame(Look look, int index) {
     if (look == LOOK_GOLEM) {
-        if (index == 9) {
-            Canvas upright = Finish(DrawGolem(kGolem[8]));
-            return DownFrame(upright, Canvas(PW, PH));
-        }
-        const GolemPose& g = kGolem[std::min(index, 8)];
+        const GolemPose& g = kGolem[std::min(index, 9)];
         Canvas c = Finish(DrawGolem(g));
         DrawGolemEffect(c, g);
         return c;

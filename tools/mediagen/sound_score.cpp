@@ -433,6 +433,9 @@ void RenderScore(const Score& score, Buffer* out) {
                 bool downbeat = std::fabs(bar - std::round(bar)) < 1e-6;
                 velocity *= 1.0f + track.accent * (downbeat ? 1.5f : 1.0f);
             }
+            // A player never strikes two notes alike; a little seeded spread
+            // keeps repeated patterns from sounding stamped out.
+            velocity *= 1.0f + 0.05f * Noise(seed).Next();
             RenderNote(track.inst, nt.freq, nt.drum, gate, velocity, seed, &note);
             size_t start = (size_t)std::llround(nt.beat * secondsPerBeat * kRate);
             MixInto(&dry, note, start, track.pan, track.volume);

@@ -24,7 +24,17 @@ struct Buffer {
 // Small deterministic generator (xorshift32); one per voice or effect.
 struct Noise {
     uint32_t state;
-    explicit Noise(uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
+    // The seed is mixed first: neighbouring seeds (note numbers) must not
+    // give neighbouring first values.
+    explicit Noise(uint32_t seed) {
+        uint32_t h = seed * 0x9e3779b1u;
+        h ^= h >> 15;
+        h *= 0x85ebca77u;
+        h ^= h >> 13;
+        h *= 0xc2b2ae3du;
+        h ^= h >> 16;
+        state = h ? h : 0x9e3779b9u;
+    }
     float Next() {   // uniform in [-1, 1)
         state ^= state << 13;
         state ^= state >> 17;
