@@ -179,4 +179,55 @@ TEST_F(ShellReplay, WholeStoryWonComesBackToTheTitle) {
     EXPECT_EQ(second.output, first.output);
 }
 
+// Loses the first story battle, continues, and checks the way back in.
+struct LossLog {
+    int battles = 0;
+    int continueFrames = 0;
+    int reentryPage = -1, reentrySubPage = -99;
+    int secondOpponent = -1;
+};
+LossLog loss;
+int lastScene = -1;
+
+void DriveLossAndContinue(int frame, const std::string&) {
+    headless::SetKey(KEY_SPACE, false);
+    if (sceneState == SCENE_BATTLE) {
+        if (lastScene != SCENE_BATTLE) {
+            loss.battles++;
+            if (loss.battles == 2) {
+                loss.secondOpponent = player2.character;
+                headless::SetWindowClosed(true);
+            }
+        }
+        player1.hp = 0;   // player 1 goes out at once
+    } else if (sceneState == SCENE_CONTINUE) {
+        loss.continueFrames++;
+        headless::SetKey(KEY_SPACE, frame % 2 == 0);
+    } else if (sceneState == SCENE_STORY && lastScene != SCENE_STORY && loss.battles == 1) {
+        // The first frame of the story after the continue choice: no key yet.
+        loss.reentryPage = storyPage;
+        loss.reentrySubPage = storySubPage;
+    } else {
+        headless::SetKey(KEY_SPACE, frame % 2 == 0);
+    }
+    lastScene = sceneState;
+}
+
+TEST_F(ShellReplay, LostStoryBattleContinuesIntoTheSameChapter) {
+    loss = LossLog{};
+    lastScene = -1;
+    ReplayOptions options;
+    options.maxFrames = 3000;
+    options.onFrame = DriveLossAndContinue;
+    ReplayResult r = RunReplayScript("", options);
+    ASSERT_TRUE(r.scriptOk) << r.error;
+    EXPECT_EQ(loss.battles, 2);
+    EXPECT_GT(loss.continueFrames, 0);
+    // Back at the chapter's end: the backdrop alone, then the intro again.
+    EXPECT_EQ(loss.reentryPage, 7);
+    EXPECT_EQ(loss.reentrySubPage, -1);
+    EXPECT_EQ(loss.secondOpponent, CHAR_WIZARD);
+    EXPECT_EQ(storyChapter, 1);
+}
+
 }  // namespace
