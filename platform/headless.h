@@ -34,7 +34,11 @@ struct SoundCall {
     bool valid = false;      // the handle was issued by LoadSoundHandle
 };
 
-// Everything back to a fresh process: handles, files, keys, clock, records.
+// Everything back to a fresh process: handles (numbering starts at 1
+// again), open files, keys, clock 0, calendar base 0, records, hooks, the
+// closed-window and LibInit-fails flags, message boxes, font settings
+// (size 16, weight 0, style 0), tint, base directory (back to the default).
+// Only the decode cache survives: it is keyed by file content.
 void Reset();
 
 // Folder that relative game paths resolve against (default: the folder of
@@ -52,7 +56,7 @@ void SetCalendarBase(long seconds);
 void SetKey(int scanCode, bool down);
 void ReleaseAllKeys();
 
-// Window: ProcessMessage returns -1 once closed.
+// Window: ProcessMessage returns -1 once closed (after running the hook).
 void SetWindowClosed(bool closed);
 // LibInit returns -1 while set (start-up failure paths).
 void SetLibInitFails(bool fails);
@@ -62,7 +66,10 @@ void SetLibInitFails(bool fails);
 // result (0 or -1) is returned; onPresent runs inside each PresentBackScreen.
 void SetHooks(int (*onProcessMessage)(), void (*onPresent)());
 
-// What the game did.
+// What the game did. Drawing with a handle that was never issued (0, -1,
+// unknown) is recorded with drawn = false and draws nothing. Text widths
+// are fixed stand-ins: size / 2 px per single-byte character, size px per
+// double-byte one. Every failed load prints one line on stderr.
 const std::vector<DrawCall>& Draws();
 const std::vector<SoundCall>& Sounds();
 const std::vector<std::string>& MessageBoxes();  // "caption|text", Shift-JIS
