@@ -224,9 +224,10 @@ Canvas WinFrame(int player) {
     DrawText(c, 230, 110, "VICTORY", t, 1);
     for (int i = 0; i < 5; ++i) {
         int x = 150 + i * 40, y = 186 + (i % 2) * 10;
-        Arrow(c, x, y - 6, 6, 1, gold);
-        Arrow(c, x, y + 6, 6, 3, gold);
-        c.FillRect(x - 6, y - 1, 13, 3, gold);
+        Arrow(c, x, y, 6, 3, gold);
+        Arrow(c, x, y + 1, 6, 1, gold);
+        c.FillRect(x - 8, y, 17, 1, Pal("gold_lt"));
+        c.FillRect(x, y - 8, 1, 17, Pal("gold_lt"));
     }
     c.Outline(Pal("outline"));
     return c;

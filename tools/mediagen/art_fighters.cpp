@@ -401,7 +401,7 @@ const GolemPose kGolem[10] = {
     {-1, -2, 10, -10, 12, -2, 5, -7, 0, 0},        // 6 guard: arms crossed
     {4, -4, 86, -3, -12, 4, 11, -10, 0, 3},        // 7 the long punch
     {-4, -4, 10, -10, -20, -6, 6, -8, 1, 0},       // 8 hurt
-    {2, 8, 20, 21, -17, 21, 10, -8, 1, 4},         // 9 knocked down: slumped on the ground
+    {2, 8, 20, 18, -17, 18, 10, -8, 1, 4},         // 9 knocked down: slumped on the ground
 };
 
 void DrawGolemFist(Canvas& c, float x, float y, float r, bool lit) {
