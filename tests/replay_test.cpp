@@ -3,6 +3,7 @@
 // clock rules its scripts are written against.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,13 +79,16 @@ TEST_F(ReplayTest, SameScriptGivesTheSameBytes) {
 TEST_F(ReplayTest, StatementsApplyAtTheStartOfTheirFrame) {
     std::vector<int> seen;
     std::vector<int> spaceHeld;
+    std::vector<long long> calendar;
     ReplayOptions options;
+    options.calendarBase = 1700000000;
     options.onFrame = [&](int frame, const std::string&) {
         seen.push_back(frame);
         spaceHeld.push_back(IsKeyDown(0x39));
+        calendar.push_back(static_cast<long long>(time(nullptr)));
     };
     ReplayResult r = RunReplayScript(
-        "frame 3 clock +500\n"
+        "frame 3 clock +5000\n"
         "frame 1 tap SPACE 2   # held in frames 1 and 2\n"
         "frame 5 down ESCAPE   # the game leaves its loop before drawing frame 5\n"
         "end 100\n",
@@ -96,11 +100,13 @@ TEST_F(ReplayTest, StatementsApplyAtTheStartOfTheirFrame) {
     std::vector<std::string> lines = Lines(r.output);
     ASSERT_EQ(lines.size(), 5u);
     // clock = presents * 1000 / 60, plus the jump from frame 3 on.
-    const long long clocks[] = {16, 33, 50, 566, 583};
+    const long long clocks[] = {16, 33, 50, 5066, 5083};
     for (int i = 0; i < 5; i++) {
         EXPECT_EQ(Field(lines[i], "frame"), i);
         EXPECT_EQ(Field(lines[i], "clock"), clocks[i]) << i;
         EXPECT_EQ(Field(lines[i], "presents"), i + 1) << i;
+        // The game's random seed follows the virtual clock, not the host's.
+        EXPECT_EQ(calendar[i], 1700000000 + clocks[i] / 1000) << i;
     }
     EXPECT_NE(lines[3].find("\"frameSeconds\":0.0299999993"), std::string::npos) << lines[3];
     EXPECT_TRUE(headless::LibEnded());
