@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
 const fs::path kMedia = TARNHOLLOW_BINARY_DIR "/media";
 const fs::path kScores = TARNHOLLOW_SOURCE_DIR "/media/scores";
 
@@ -172,6 +174,69 @@ TEST_F(MediaSounds, LevelsAreHealthy) {
                 EXPECT_GT(Db(windowRms), -40.0) << "quiet second at " << at / second << " s";
             }
         }
+    }
+}
+
+void Fft(std::vector<std::complex<double>>* data) {
+    std::vector<std::complex<double>>& a = *data;
+    size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        std::complex<double> step = std::polar(1.0, -2.0 * kPi / len);
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// Spectral flatness between 50 Hz and 8 kHz, averaged over 40 windows
+// spread through the piece: about 0.56 for white noise, near 0 for notes.
+double MeanFlatness(const platform::Pcm& pcm) {
+    const int n = 4096;
+    const size_t frames = pcm.Frames();
+    const int lo = n * 50 / kRate, hi = n * 8000 / kRate;
+    double sum = 0;
+    int windows = 0;
+    for (size_t at = 0; at + n < frames; at += frames / 40) {
+        std::vector<std::complex<double>> x(n);
+        for (int i = 0; i < n; ++i) {
+            double s = 0;
+            for (int c = 0; c < pcm.channels; ++c) s += pcm.samples[(at + i) * pcm.channels + c];
+            x[i] = s * (0.5 - 0.5 * std::cos(2.0 * kPi * i / n));
+        }
+        Fft(&x);
+        double logSum = 0, powerSum = 0;
+        for (int k = lo; k < hi; ++k) {
+            double power = std::norm(x[k]) + 1e-3;
+            logSum += std::log(power);
+            powerSum += power;
+        }
+        sum += std::exp(logSum / (hi - lo)) / (powerSum / (hi - lo));
+        windows++;
+    }
+    return windows ? sum / windows : 1.0;
+}
+
+// The music is made of pitched notes, not hiss: a broken oscillator or a
+// piece of drums alone would show a flat, noise-like spectrum.
+TEST_F(MediaSounds, MusicIsPitchedNotNoise) {
+    for (const SoundRow& row : kSounds) {
+        if (row.kind == EFFECT) continue;
+        SCOPED_TRACE(row.file);
+        platform::Pcm pcm = Decode(row.file);
+        ASSERT_GT(pcm.Frames(), 8192u);
+        EXPECT_LT(MeanFlatness(pcm), 0.1);
     }
 }
 
