@@ -124,10 +124,11 @@ const Picture kPictures[] = {
     {"media\\chara\\fist.png", 0, 56, 32},
     {"media\\clash01.bmp", 3, 64, 106},
     {"media\\hit01.bmp", 0, 64, 64},
-    // Markers hang 30 px left of the body centre: 60 px wide centres them.
-    {"media\\chara\\1p.png", 0, 60, 28},
-    {"media\\chara\\2p.png", 0, 60, 28},
-    {"media\\chara\\cpu.png", 0, 60, 28},
+    // Markers hang 30 px left of and 100 px above the body centre: 60 px
+    // wide centres them, 68 px high ends their pointer over the head.
+    {"media\\chara\\1p.png", 0, 60, 68},
+    {"media\\chara\\2p.png", 0, 60, 68},
+    {"media\\chara\\cpu.png", 0, 60, 68},
 };
 
 std::string HostPath(const char* gamePath) {

@@ -87,8 +87,13 @@ void PaintStage(Canvas& c, const std::vector<StageSegment>& stage, bool dramatic
                 Rgba col = k < 3 ? (k == 0 ? grassLt : grass) : (k < 5 ? earthDk : earth);
                 if (!ground && k >= depth - 3) col = stoneDk;
                 else if (!ground && k >= 5) col = stone;
-                // Scattered stones in the soil.
-                if (ground && k > 10 && ((x * 7 + (y + k) * 13) % 97) < 3) col = earthDk;
+                if (ground && k > 8) {
+                    // Strata, and stones bedded in the soil.
+                    int depthRow = y + k;
+                    if ((depthRow / 3) % 9 == 0 && ((x / 5 + depthRow) % 3) != 0) col = Shade(earth, 0.88f);
+                    unsigned h = (unsigned)(x / 6) * 2654435761u ^ (unsigned)(depthRow / 5) * 40503u;
+                    if ((h >> 7) % 23 == 0) col = (x % 6 == 0 || depthRow % 5 == 0) ? earthDk : Pal("wall");
+                }
                 c.Set(x, y + k, col);
             }
             if (((x * 31) % 11) == 0) c.Set(x, y - 1, grassLt);   // tufts
@@ -233,17 +238,20 @@ Canvas WinFrame(int player) {
     return c;
 }
 
+// The game hangs a marker's top-left corner 100 px above the body centre;
+// the tag sits low in the picture so its pointer ends just over the head.
 Canvas Marker(const char* tag, Rgba col, Rgba lt) {
-    Canvas c(60, 28);
-    c.FillRect(2, 0, 56, 20, col);
-    c.FillRect(0, 2, 60, 16, col);
-    c.FillRect(2, 1, 56, 2, lt);
-    Arrow(c, 30, 20, 7, 1, col);
+    const int top = 38;
+    Canvas c(60, 68);
+    c.FillRect(2, top, 56, 20, col);
+    c.FillRect(0, top + 2, 60, 16, col);
+    c.FillRect(2, top + 1, 56, 2, lt);
+    Arrow(c, 30, top + 20, 8, 1, col);
     TextStyle t;
     t.size = 16;
     t.bold = true;
     t.color = Pal("text");
-    DrawText(c, 30, 2, tag, t, 1);
+    DrawText(c, 30, top + 2, tag, t, 1);
     c.Outline(Pal("outline"));
     return c;
 }
@@ -292,13 +300,18 @@ Canvas Shot(Rgba core, Rgba mid, Rgba dark, int kind) {
 Canvas FlyingFist() {
     Canvas c(56, 32);
     Rgba st = Pal("stone"), dk = Pal("stone_dk"), lt = Pal("stone_lt");
-    for (int k = 0; k < 3; ++k) c.FillRect(2 + k * 3, 9 + k * 6, 12, 1, WithAlpha(Pal("spark"), 170));
-    c.FillRect(14, 11, 12, 10, dk);            // wrist
-    c.FillRect(24, 6, 22, 20, st);             // fist
-    c.FillRect(24, 6, 22, 3, lt);
-    for (int y = 9; y < 24; y += 5) c.FillRect(40, y, 6, 1, dk);   // knuckles
-    c.FillRect(26, 19, 12, 5, dk);             // thumb
-    c.FillRect(30, 12, 4, 4, Pal("ember"));    // the seal glows even here
+    for (int k = 0; k < 3; ++k) c.FillRect(1 + k * 3, 9 + k * 7, 14 - k * 2, 1, WithAlpha(Pal("spark"), 170));
+    c.Thick(12, 16, 24, 16, 5.0f, dk);                 // wrist stump
+    c.FillCircle(36, 16, 12, st);                     // the fist
+    c.FillRect(26, 6, 18, 3, lt);
+    for (int k = 0; k < 4; ++k) {                     // knuckles facing the foe
+        c.FillCircle(45, 7 + k * 6, 3.2f, st);
+        c.Set(46, 6 + k * 6, lt);
+        c.Set(42, 10 + k * 6, dk);
+    }
+    c.FillPoly({28, 20, 40, 19, 42, 25, 30, 26}, dk);  // thumb
+    c.FillRect(31, 11, 4, 4, Pal("ember"));            // the seal glows even here
+    c.Set(32, 12, Pal("spark"));
     c.Outline(Pal("outline"));
     return c;
 }

@@ -37,13 +37,15 @@ void RowText(Canvas& c, int x, int y, const std::string& s, const TextStyle& st,
 }
 
 void Town(Canvas& c, int groundY, uint32_t seed) {
+    // Slate roofs in a row along the valley floor, a few windows lit.
     Rng r(seed);
-    for (int i = 0; i < 26; ++i) {
-        int x = 30 + i * 22 + r.Range(-6, 6), w = r.Range(12, 20), h = r.Range(10, 18);
-        int y = groundY - h + r.Range(-4, 4);
-        c.FillRect(x, y, w, h + 10, Pal("tree"));
-        for (int k = 0; k < w / 2 + 1; ++k) c.FillRect(x - 1 + k, y - k / 1, w + 2 - 2 * k, 1, Pal("mount_near"));
-        if (r.Range(0, 2)) c.FillRect(x + r.Range(2, w - 5), y + r.Range(3, h - 3), 2, 2, Pal("ember"));
+    for (int i = 0; i < 24; ++i) {
+        int x = 14 + i * 26 + r.Range(-5, 5), w = r.Range(14, 22), h = r.Range(12, 20);
+        int y = groundY - h + r.Range(-3, 3);
+        c.FillRect(x, y, w, h + 12, Pal("tree"));
+        for (int k = 0; k <= w / 2 + 1; ++k) c.FillRect(x - 2 + k, y - k, w + 4 - 2 * k, 1, Pal("wall_dk"));
+        if (r.Range(0, 2)) c.FillRect(x + r.Range(3, w - 6), y + r.Range(4, h - 2), 3, 3, Pal("ember"));
+        if (r.Range(0, 3) == 0) c.FillRect(x + w - 5, y - w / 2 - 4, 3, 6, Pal("wall_dk"));   // chimney
     }
 }
 
@@ -102,9 +104,9 @@ Canvas MenuCursor() {
 Canvas Continue() {
     Canvas c(640, 480, Col(0, 0, 0));
     c.Gradient(0, 480, {Pal("panel_dk"), Pal("sky_top"), Pal("sky_mid")}, 8);
-    PaintRidge(c, 420, 14, 41, Pal("mount_near"), 480);
+    std::vector<int> ridge = PaintRidge(c, 420, 14, 41, Pal("mount_near"), 480);
     // One beacon still burning: the valley's last hope.
-    PaintBeacon(c, 320, 420, true);
+    PaintBeacon(c, 320, RidgeFoot(ridge, 320), true);
     DrawText(c, 320, 96, "CONTINUE?", Style(24, Pal("text"), 2), 1);
     DrawText(c, 320, 150, "The valley still waits for its champion.", Style(16, Pal("text_dim")), 1);
     DrawPanel(c, 130, 200, 380, 140, 230);

@@ -2,6 +2,7 @@
 // the pages that fade, text panels for the rest (clear around the panel so
 // the chapter backdrop and the portraits show), and the chapter backdrop.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tools/mediagen/art_common.h"
@@ -27,12 +28,15 @@ Canvas ChapterBackdrop() {
     for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, RidgeFoot(ridge, 250 + i * 85), i < 2);
     PaintRidge(c, 270, 30, 207, Pal("mount_near"), 480);
     PaintRidge(c, 320, 16, 209, Shade(Pal("grass"), 0.45f), 480);
-    // The hill road winding up to the pass.
-    for (int y = 300; y < 480; ++y) {
-        float t = (y - 300) / 180.0f;
-        int x = (int)(380 + 120 * t * t - 60 * t + 30 * (1 - t) * (y % 60 < 30 ? 1 : -1) * 0);
-        int half = (int)(4 + 50 * t * t);
-        c.FillRect(x - half, y, 2 * half, 1, Shade(Pal("earth"), 0.6f + 0.4f * t));
+    // The hill road winding up to the pass, wider as it comes near.
+    for (int y = 296; y < 480; ++y) {
+        float t = (y - 296) / 184.0f;
+        int x = (int)(400 + 70 * std::sin(t * 5.0f) * t - 40 * t);
+        int half = (int)(3 + 46 * t * t);
+        Rgba road = Shade(Pal("earth"), 0.55f + 0.45f * t);
+        c.FillRect(x - half, y, 2 * half, 1, road);
+        c.Set(x - half, y, Shade(road, 0.7f));
+        c.Set(x + half - 1, y, Shade(road, 0.7f));
     }
     PaintTrees(c, 330, 30, 211, Pal("tree"));
     // Roofs of Tarnhollow in the valley, windows lit.
