@@ -3,6 +3,8 @@
 // clock rules its scripts are written against.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,25 @@ TEST_F(ReplayTest, ManyPresentsInOneFrameMoveTheClockAsManyIntervals) {
         previous = presents;
     }
     EXPECT_TRUE(multi) << "no frame of the story road presented more than once";
+}
+
+TEST_F(ReplayTest, ProgramPrintsWhatTheLibraryFunctionReturns) {
+    const std::string program = kBuild + "/replay";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "replay program not built";
+    const std::string script = kSource + "/tests/replays/title_to_battle.txt";
+    const std::string outFile = kBuild + "/replay_test_out_" + std::to_string(getpid()) + ".jsonl";
+    std::string cmd = "'" + program + "' --calls --out '" + outFile + "' '" + script + "' 2>/dev/null";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    ReplayOptions options;
+    options.recordCalls = true;
+    std::string expected = RunReplay(ReadText(script), options);
+    EXPECT_TRUE(ReadText(outFile) == expected) << "the program's output differs from RunReplay's";
+    std::filesystem::remove(outFile);
+    // A bad script is refused with status 2 and no output.
+    const std::string bad = kBuild + "/replay_test_bad_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(bad) << "frame 1 push A\n";
+    EXPECT_EQ(system(("'" + program + "' '" + bad + "' >/dev/null 2>&1").c_str()), 2 << 8);
+    std::filesystem::remove(bad);
 }
 
 TEST(ReplayScript, BadScriptsAreRefusedWithTheirLine) {
