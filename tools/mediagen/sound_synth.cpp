@@ -42,7 +42,9 @@ double Triangle(double phase) { return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4
 // Level of an ADSR envelope at time t for a note held `gate` seconds.
 double Envelope(const Instrument& in, double t, double gate) {
     auto held = [&](double u) {
-        if (u < in.attack) return in.attack > 0 ? u / in.attack : 1.0;
+        // Without a decay the attack rises straight to the sustain level.
+        double peak = in.decay > 0 ? 1.0 : in.sustain;
+        if (u < in.attack) return in.attack > 0 ? peak * u / in.attack : peak;
         double d = u - in.attack;
         if (in.decay <= 0) return (double)in.sustain;
         return in.sustain + (1.0 - in.sustain) * std::exp(-d / (in.decay * 0.35));
