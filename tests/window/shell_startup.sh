@@ -1,7 +1,7 @@
 #!/bin/bash
 # Start-up of the real game: a missing media file that start-up relies on
 # ends the program with -1 and a message naming the file; a missing banner
-# picture does not stop it. Usage: bash shell_startup.sh <build-dir>
+# picture does not stop it; only the exact command line "-f" is full screen. Usage: bash shell_startup.sh <build-dir>
 set -u
 build=$(cd "${1:?usage: shell_startup.sh <build-dir>}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,4 +43,24 @@ kill -0 "$game" 2>/dev/null && fail "Escape did not end the game"
 wait "$game"
 code=$?
 [ "$code" -eq 0 ] || fail "the game ended with $code after Escape"
+# The command line: only exactly "-f" fills the screen (1024x768 here).
+size_for() {
+    (cd "$build" && SDL_AUDIODRIVER=dummy exec ./tarnhollow "$@") >"$work/game.log" 2>&1 &
+    game=$!
+    pids+=($game)
+    wid=$(timeout 10 xdotool search --sync --name '^Tarnhollow$' | head -1)
+    [ -n "$wid" ] || fail "the game did not start with: $*"
+    sleep 0.5
+    xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+    for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill "$game" 2>/dev/null
+    wait "$game" 2>/dev/null
+}
+[ "$(size_for -f)" = "1024x768" ] || fail "-f did not select full screen"
+[ "$(size_for -f x)" = "640x480" ] || fail "-f x should give a window"
+[ "$(size_for -F)" = "640x480" ] || fail "-F should give a window"
+[ "$(size_for)" = "640x480" ] || fail "no arguments should give a window"
+
 echo "PASS: a missing tested file ends start-up with -1 and names it; a missing banner does not"
