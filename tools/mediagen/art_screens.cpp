@@ -202,7 +202,7 @@ Canvas SelectBackdrop(int mode) {
     DrawText(c, 320, 352, "SPACE: start now (or when all have confirmed)", st, 1);
     DrawText(c, 30, 384, "In battle:", Style(14, Pal("gold_lt"), 1, false));
     DrawText(c, 30, 404, "1P  A/D walk  W jump  S guard  1 shoot  2 attack", keys);
-    DrawText(c, 30, 424, "2P  Left/Right walk  Up jump  Down guard  , shoot  . attack", keys);
+    if (mode == 1) DrawText(c, 30, 424, "2P  Left/Right walk  Up jump  Down guard  , shoot  . attack", keys);
     DrawText(c, 30, 444, "Hold attack after a swing to charge a special (higher levels).", dim);
     return c;
 }

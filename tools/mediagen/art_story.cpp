@@ -55,8 +55,14 @@ Canvas Card(const StoryBlock& b, bool ending) {
     c.Gradient(0, 480, ending ? std::vector<Rgba>{Pal("sky_mid"), Pal("sky_low"), Pal("dusk")}
                               : std::vector<Rgba>{Pal("panel_dk"), Pal("sky_top"), Pal("sky_mid")},
                8);
-    std::vector<int> ridge = PaintRidge(c, 420, 18, ending ? 303 : 301, Pal("mount_near"), 480);
-    for (int i = 0; i < 4; ++i) PaintBeacon(c, 100 + i * 146, RidgeFoot(ridge, 100 + i * 146), ending);
+    // The beacon ridge along the bottom, painted small and doubled so it
+    // matches the chunky pixels of the sprites. The beacons burn on every
+    // card but the one where they go out.
+    bool lit = b.name != "OP03";
+    Canvas hills(320, 90);
+    std::vector<int> ridge = PaintRidge(hills, 66, 10, ending ? 303 : 301, Pal("mount_near"), 90);
+    for (int i = 0; i < 4; ++i) PaintBeacon(hills, 40 + i * 80, RidgeFoot(ridge, 40 + i * 80), lit);
+    c.BlitScaled(hills, 0, 300, 2);
     c.FillRect(120, 128, 400, 2, Pal("panel_edge"));
     c.FillRect(120, 332, 400, 2, Pal("panel_edge"));
     bool title = b.name == "OP01";
