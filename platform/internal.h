@@ -47,7 +47,13 @@ std::string ShiftJisToUtf8(const char* text, int byteCount);
 // Widths of Shift-JIS characters: true when the byte starts a two-byte one.
 bool IsShiftJisLead(unsigned char byte);
 
-// Text files, shared by both backends.
+// Text files, shared by both backends. OpenReadFile: a positive handle, 0
+// on failure (reported). ReadFileLine: the bytes stored (at most size - 1,
+// zero-terminated; only CR LF ends a line, a longer line continues with the
+// next call), -1 for a bad handle, a null buffer or size < 1 (then nothing
+// is written). IsReadFileAtEnd: 1 at the end, 0 before, -1 for a bad
+// handle (non-zero, so a reader's loop ends). CloseAllReadFiles also starts
+// the handle numbering afresh.
 int OpenReadFile(const char* path);
 int ReadFileLine(char* buffer, int size, int handle);
 int IsReadFileAtEnd(int handle);
