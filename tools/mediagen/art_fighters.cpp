@@ -33,7 +33,7 @@ const Pose kHuman[6 + 3] = {
     // 3 the other step
     {0, 10, 1, -5, 2, -12, -3, 18, -6, 26, 4, 17, 7, 26, 5, 1, 8, 6, -4, 1, -6, 6, -50, 0, 0},
     // 4 shoot: blade raised behind, free hand thrust forward
-    {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -9, -1, -12, 8, -5, 15, -5, -118, 0, 2},
+    {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -9, -1, -12, 8, -5, 15, -5, -140, 0, 2},
     // 5 attack: lunge with the blade level
     {2, 10, 5, -4, 7, -11, 9, 17, 13, 26, -4, 18, -10, 26, 10, 0, 16, 2, -3, 2, -7, 4, 0, 0, 1},
     // 6 guard: crouched behind the raised weapon
@@ -272,7 +272,10 @@ Canvas DrawHuman(const Style& s, const Pose& p, bool weapon) {
     DrawHead(c, s, X(p.headX), Y(p.headY), p.wince);
 
     // Front arm and weapon.
-    Rgba sleeve = s.wizard ? Shade(s.body, 1.12f) : s.armor;
+    Rgba sleeve = s.wizard ? Shade(s.body, 1.12f) : s.body;
+    // A dark rim round the front arm keeps it apart from the chest.
+    c.Thick(nx + 1, ny + 2, X(p.elbowFX), Y(p.elbowFY), arm + 1, Pal("outline"));
+    c.Thick(X(p.elbowFX), Y(p.elbowFY), X(p.handFX), Y(p.handFY), arm + 1, Pal("outline"));
     c.Thick(nx + 1, ny + 2, X(p.elbowFX), Y(p.elbowFY), arm, sleeve);
     c.Thick(X(p.elbowFX), Y(p.elbowFY), X(p.handFX), Y(p.handFY), arm, s.wizard ? sleeve : s.bodyDk);
     if (weapon) DrawWeapon(c, s, X(p.handFX), Y(p.handFY), p.weaponDeg, p.effect);

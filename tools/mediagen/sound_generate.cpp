@@ -56,6 +56,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 bool RunJob(const SoundJob& job, const std::string& sourceDir, const std::string& mediaDir,
             std::string* error) {
     snd::Buffer buf;
+    bool loop = false;
     if (job.score) {
         std::string path = sourceDir + "/scores/" + job.score;
         std::string text;
@@ -66,13 +67,14 @@ bool RunJob(const SoundJob& job, const std::string& sourceDir, const std::string
         snd::Score score;
         if (!snd::ParseScore(text, path, &score, error)) return false;
         snd::RenderScore(score, &buf);
+        loop = score.loop;
     } else if (!snd::RenderEffect(job.file, &buf)) {
         *error = std::string(job.file) + ": no recipe for this effect";
         return false;
     }
     std::string out = mediaDir + "/" + job.file;
     if (EndsWith(out, ".wav")) return snd::WriteWav(out, buf, 2, error);
-    return snd::WriteMp3(out, buf, 128, 5, error);
+    return snd::WriteMp3(out, buf, 128, 5, loop, error);
 }
 
 }  // namespace

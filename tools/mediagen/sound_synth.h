@@ -145,7 +145,9 @@ bool RenderEffect(const std::string& fileName, Buffer* out);
 // 16-bit PCM; channels 1 (left only) or 2.
 bool WriteWav(const std::string& path, const Buffer& buf, int channels, std::string* error);
 // CBR MP3 through libmp3lame, with the LAME tag written so decoders trim the
-// encoder delay and padding and the decoded length is exact.
-bool WriteMp3(const std::string& path, const Buffer& buf, int kbps, int quality, std::string* error);
+// encoder delay and padding and the decoded length is exact. A loop is
+// encoded with its wrap-around context so its seam codes like its middle.
+bool WriteMp3(const std::string& path, const Buffer& buf, int kbps, int quality, bool loop,
+              std::string* error);
 
 }  // namespace snd
