@@ -40,7 +40,4 @@ void TextStop();
 void SoundStart();                  // opens the device, or warns once and goes silent
 void SoundStop();
 
-// Background decoding of the media folder: sdl_prefetch.h.
-void PrefetchStop();
-
 }  // namespace sdl

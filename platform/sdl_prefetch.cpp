@@ -143,11 +143,11 @@ std::string TopFolder(const std::string& hostPath) {
     return hostPath.substr(0, slash);
 }
 
-// Caller holds the lock.
-void StartLocked(const std::string& firstPath) {
+// Caller holds the lock. root: the folder to decode ahead ("" for none).
+void StartLocked(const std::string& root) {
     Pool& p = P();
     p.started = true;
-    std::string root = TopFolder(firstPath);
+    p.stopping = false;
     if (root.empty()) return;
     Scan(root, 0, &p.jobs);
     // Longest first (sounds, then the bigger pictures) so the workers finish
@@ -176,7 +176,7 @@ void StartLocked(const std::string& firstPath) {
 Decoded TakeDecoded(const std::string& hostPath, DecodeKind kind) {
     Pool& p = P();
     std::unique_lock<std::mutex> guard(p.lock);
-    if (!p.started) StartLocked(hostPath);
+    if (!p.started) StartLocked(TopFolder(hostPath));
     auto it = p.byPath.find(hostPath);
     if (it == p.byPath.end() || it->second->kind != kind) {
         guard.unlock();
@@ -196,6 +196,17 @@ Decoded TakeDecoded(const std::string& hostPath, DecodeKind kind) {
     guard.unlock();
     if (!(StampOf(hostPath) == then)) return DecodeNow(hostPath, kind);
     return d;
+}
+
+void PrefetchStart(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(P().lock);
+    if (!P().started) StartLocked(folder);
+}
+
+void PrefetchRearm() {
+    PrefetchStop();
+    std::lock_guard<std::mutex> guard(P().lock);
+    P().started = false;
 }
 
 void PrefetchStop() {

@@ -27,9 +27,15 @@ struct Decoded {
 // disk since the folder was scanned is decoded anew.
 Decoded TakeDecoded(const std::string& hostPath, DecodeKind kind);
 
+// Starts decoding folder (and its subfolders) ahead now, before the first
+// load asks for a file; TakeDecoded then starts nothing further.
+void PrefetchStart(const std::string& folder);
+
 // Lets the workers finish their current file and drops what nobody took.
 // No decoding ahead happens after this.
 void PrefetchStop();
+// A new start of the library may decode ahead again.
+void PrefetchRearm();
 
 // sdl_sound.cpp: a sound file (MP3 or WAV) as PCM in the mixer's format;
 // thread-safe. Validates the file even when there is no audio device.

@@ -12,6 +12,7 @@
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/sdl_backend.h"
+#include "platform/sdl_prefetch.h"
 
 namespace sdl {
 
@@ -84,13 +85,21 @@ int LibInit() {
         platform::ReportFailure("LibInit", "(display)", SDL_GetError());
         return -1;
     }
+    // The sound device first, so the workers know the format to convert to;
+    // then the media folder is decoded while the window and renderer (the
+    // slow part: a GL context) are made.
+    sdl::SoundStart();
+    sdl::PrefetchRearm();
+    std::string media;
+    if (platform::ResolveGamePath("media", &media)) sdl::PrefetchStart(media);
     if (!sdl::CreateWindow(s) || !sdl::VideoStart()) {
+        sdl::PrefetchStop();
+        sdl::SoundStop();
         if (s.window) SDL_DestroyWindow(s.window);
         s.window = nullptr;
         SDL_Quit();
         return -1;
     }
-    sdl::SoundStart();
     s.closeRequested = false;
     s.started = true;
     return 0;
@@ -103,6 +112,7 @@ int LibEnd() {
     sdl::SoundStop();
     sdl::TextStop();
     sdl::VideoStop();
+    platform::CloseAllReadFiles();
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
     SDL_Quit();

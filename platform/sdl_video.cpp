@@ -226,9 +226,11 @@ int PresentBackScreen() {
     platform::FitRect fit = platform::FitScreen(outW, outH, sdl::kScreenWidth, sdl::kScreenHeight);
     SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
     if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(s.renderer, s.backScreen, nullptr, &dst);
-    SDL_RenderFlush(s.renderer);
-    sdl::WaitForNextFrame();
     SDL_RenderPresent(s.renderer);
+    // Wait out the rest of the frame after showing it, so the game's frame
+    // clock (taken when this returns) ticks evenly even when a present
+    // itself takes longer now and then.
+    sdl::WaitForNextFrame();
     // The back screen keeps its picture: the story fades draw each step
     // over the one before.
     sdl::SelectBackScreen();
