@@ -102,7 +102,8 @@ struct ImageJob {
 void AddFighterJobs(std::vector<ImageJob>& jobs);
 void AddScreenJobs(std::vector<ImageJob>& jobs);
 void AddBattleJobs(std::vector<ImageJob>& jobs, const std::vector<StageSegment>& stage);
-void AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& story);
+// false (with a message) when the script lacks a page the game loads.
+bool AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& story);
 
 // Fighter looks, shared by the strips, the select screen and the portraits.
 enum Look { LOOK_HERO, LOOK_WIZARD, LOOK_GOLEM, LOOK_BOSS, LOOK_ELITE };

@@ -124,7 +124,29 @@ Canvas Intro(const StoryBlock& b) {
 
 }  // namespace
 
-void AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& story) {
+bool AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& story) {
+    // Every page and intro the game loads must come from the script; a
+    // missing block would only show up as a game that refuses to start.
+    static const char* const kNeeded[] = {
+        "OP01", "OP02", "OP03", "op04", "op05", "op06", "op07", "aima01", "aima02", "aima03", "aima21",
+        "aima31", "aima32", "final01", "final02", "final03", "final04", "final05", "ms00", "ms01", "ms02",
+        "ms03", "ms04", "ms05", "ms06", "ms07", "ms08", "ms09", "ms10", "ms11", "ms12", "ms13", "ms14",
+        "ms15", "ED01", "ED02", "ED03", "ED04", "ys01", "ys02", "ys03", "ys04", "ys05", "ws01", "ws02",
+        "ws03", "ws04", "gs01", "gs02", "gs03"};
+    bool ok = true;
+    for (const char* name : kNeeded) {
+        bool found = false;
+        for (const StoryBlock& b : story) found = found || b.name == name;
+        if (!found) {
+            std::fprintf(stderr, "mediagen: the story script has no block \"== %s\"\n", name);
+            ok = false;
+        }
+    }
+    for (const StoryBlock& b : story)
+        if (b.kind != "card" && b.kind != "page" && b.kind != "intro") {
+            std::fprintf(stderr, "mediagen: story block %s has unknown kind \"%s\"\n", b.name.c_str(), b.kind.c_str());
+            ok = false;
+        }
     jobs.push_back({"batler.png", [] { return ChapterBackdrop(); }});
     for (const StoryBlock& b : story) {
         std::string path = "story/" + b.name + ".png";
@@ -137,4 +159,5 @@ void AddStoryJobs(std::vector<ImageJob>& jobs, const std::vector<StoryBlock>& st
             jobs.push_back({path, [b] { return Page(b); }});
         }
     }
+    return ok;
 }

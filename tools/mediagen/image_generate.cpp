@@ -22,7 +22,10 @@ bool GenerateImages(const std::string& sourceDir, const std::string& mediaDir) {
     AddFighterJobs(jobs);
     AddScreenJobs(jobs);
     AddBattleJobs(jobs, stage);
-    AddStoryJobs(jobs, story);
+    if (!AddStoryJobs(jobs, story)) {
+        TextDone();
+        return false;
+    }
 
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
