@@ -83,6 +83,7 @@ Canvas Title() {
     DrawPanel(c, 170, 356, 300, 118, 225);
     const char* rows[3] = {"STORY", "VS COMPUTER", "TWO PLAYERS"};
     for (int i = 0; i < 3; ++i) RowText(c, 228, kTitleRows[i], rows[i], Style(20, Pal("text"), 1));
+    DrawPanel(c, 196, 312, 248, 28, 200);
     DrawText(c, 320, 318, "Up / Down: choose    Space: start", Style(14, Pal("text_dim")), 1);
     return c;
 }
