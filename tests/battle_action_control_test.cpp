@@ -345,4 +345,40 @@ TEST_F(ActionControl, SwingRunsOnWhileKnockedDown) {
     EXPECT_EQ(player1.attacking, 0);
 }
 
+TEST_F(ActionControl, KnockedDownWhileWalkingSlidesInTheBattleFrame) {
+    mapSegments[0] = MapSegment{0.0f, 420.0f, 640.0f, 420.0f, 0.0f};
+    mapSegmentCount = 1;
+    player1.posX = 100.0f;
+    player1.posY = 390.0f;   // feet on the floor
+    player2.posX = 600.0f;
+    player2.posY = 390.0f;
+    auto battleFrame = [] {
+        RunBattleFrame();
+        headless::AdvanceClock(17);
+    };
+    Hold(kD);
+    for (int i = 0; i < 5; i++) battleFrame();
+    ASSERT_EQ(player1.onGround, 1);
+    ASSERT_NEAR(player1.posX, 100.0f + 5 * 120.0f * 0.017f, 1e-3f);
+
+    // Knocked down: the key goes up, the fighter slides on at walking pace.
+    Release(kD);
+    player1.stagger = 100;
+    deadlines[DL_P1_KNOCKDOWN] = headless::Clock() + 3000;
+    int gateOpens = deadlines[DL_P1_KNOCKDOWN] - 1000;
+    float x = player1.posX;
+    int frames = 0;
+    while (headless::Clock() <= gateOpens) {
+        battleFrame();
+        frames++;
+    }
+    EXPECT_EQ(player1.onGround, 1);
+    EXPECT_NEAR(player1.posX, x + frames * 120.0f * 0.017f, 0.01f);
+
+    battleFrame();
+    float stopped = player1.posX;
+    battleFrame();
+    EXPECT_FLOAT_EQ(player1.posX, stopped) << "control is back: no key, no walk";
+}
+
 }  // namespace
