@@ -13,9 +13,9 @@
 #                              no server comes up.
 #   win_tmpdir                 a fresh temporary folder in WIN_TMP, removed by
 #                              win_cleanup.
-#   win_start_game DIR [ARGS]  start DIR/tarnhollow with SDL_AUDIODRIVER=dummy,
-#                              stdout/stderr into $WIN_TMP/game.out/.err; sets
-#                              WIN_GAME_PID.
+#   win_start_game DIR [ARGS]  start DIR/tarnhollow with SDL_AUDIODRIVER=dummy
+#                              (or $WIN_AUDIODRIVER when set), stdout/stderr
+#                              into $WIN_TMP/game.out/.err; sets WIN_GAME_PID.
 #   win_find_window            wait (at most 10 s) for the window titled
 #                              "Tarnhollow" and focus it; sets WIN_WID. Fails
 #                              the test when none appears.
@@ -121,7 +121,7 @@ win_start_game() {
     local dir=$1
     shift
     [ -x "$dir/tarnhollow" ] || win_fail "no game binary at $dir/tarnhollow"
-    SDL_AUDIODRIVER=dummy "$dir/tarnhollow" "$@" >"$WIN_TMP/game.out" 2>"$WIN_TMP/game.err" &
+    SDL_AUDIODRIVER=${WIN_AUDIODRIVER:-dummy} "$dir/tarnhollow" "$@" >"$WIN_TMP/game.out" 2>"$WIN_TMP/game.err" &
     WIN_GAME_PID=$!
     WIN_PIDS+=("$WIN_GAME_PID")
 }
