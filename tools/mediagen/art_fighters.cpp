@@ -205,10 +205,10 @@ void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
         c.FillRect((int)x - 4, (int)y - 8, 9, 2, s.armor);
         c.FillPoly({x - 4, y - 8, x - 7, y - 15, x - 2, y - 9}, s.armor);
         c.FillPoly({x + 5, y - 8, x + 8, y - 15, x + 2, y - 9}, s.armor);
-        c.FillPoly({x - 2, y - 9, x + 1, y - 18, x + 3, y - 9}, s.glow);
+        c.FillPoly({x - 2, y - 9, x + 1, y - 15, x + 3, y - 9}, s.glow);
         c.FillPoly({x - 5, y - 9, x - 4, y - 14, x - 2, y - 9}, s.glow);
         c.FillPoly({x + 3, y - 9, x + 5, y - 14, x + 6, y - 9}, s.glow);
-        c.FillPoly({x - 1, y - 9, x + 1, y - 14, x + 2, y - 9}, s.glowLt);
+        c.FillPoly({x - 1, y - 9, x + 1, y - 13, x + 2, y - 9}, s.glowLt);
     }
 }
 
@@ -354,6 +354,17 @@ Pose PoseFor(Look look, int index) {
         if (index == 5) p.weaponDeg = -8;
         if (index == 6) { p.weaponDeg = -85; p.handFX = 7; p.handFY = -3; }
         if (index == 7) p.weaponDeg = 60;
+    }
+    if (look == LOOK_BOSS && index != 8) {
+        // The Ashen King stands a head taller than anyone he fights.
+        const float lift = 3;
+        p.neckY -= lift;
+        p.headY -= lift;
+        p.elbowFY -= lift;
+        p.handFY -= lift;
+        p.elbowBY -= lift;
+        p.handBY -= lift;
+        p.hipY -= 1;
     }
     return p;
 }
