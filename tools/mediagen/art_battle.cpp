@@ -99,7 +99,22 @@ void PaintStage(Canvas& c, const std::vector<StageSegment>& stage, bool dramatic
             if (((x * 31) % 11) == 0) c.Set(x, y - 1, grassLt);   // tufts
             if (!ground && ((x - s.x1) % 24) == 12) c.FillRect(x, y + 12, 2, 3, Pal("moss"));
         }
-        if (!ground) {
+        if (ground) {
+            // Flowers and pebbles in the grass; low enough not to look like footing.
+            Rng r((uint32_t)(s.x1 * 131 + s.y1));
+            for (int x = s.x1 + 6; x < s.x2 - 6; x += r.Range(14, 30)) {
+                int y = (int)std::round(FloorYAt(s, (float)x));
+                if (r.Range(0, 2) == 0) {
+                    c.FillRect(x, y - 2, 3, 2, dramatic ? Pal("wall_dk") : Pal("wall_lt"));
+                    c.Set(x + 1, y - 3, Pal("wall"));
+                } else {
+                    c.Set(x, y - 1, grass);
+                    c.Set(x, y - 2, grass);
+                    Rgba petal = r.Range(0, 1) ? Pal("gold_lt") : Pal("p1_lt");
+                    c.Set(x, y - 3, dramatic ? Shade(petal, 0.6f) : petal);
+                }
+            }
+        } else {
             int y1 = (int)FloorYAt(s, (float)s.x1), y2 = (int)FloorYAt(s, (float)s.x2);
             c.FillRect(s.x1, y1, 1, 12, stoneDk);
             c.FillRect(s.x2, y2, 1, 12, stoneDk);
@@ -145,6 +160,14 @@ Canvas Arena(const std::vector<StageSegment>& stage, bool dramatic) {
     PaintSky(c, dramatic ? SKY_STORM : SKY_DUSK, 400, dramatic ? 77 : 55);
     std::vector<int> ridge = PaintRidge(c, 300, 50, 61, dramatic ? Shade(Pal("mount_far"), 0.6f) : Pal("mount_far"), 480);
     for (int x : {110, 300, 500}) PaintBeacon(c, x, RidgeFoot(ridge, x), !dramatic);
+    // Duskspire far off on the last peak.
+    int foot = RidgeFoot(ridge, 585);
+    Rgba keep = dramatic ? Pal("boss_robe_dk") : Shade(Pal("mount_near"), 0.8f);
+    c.FillRect(578, foot - 34, 14, 36, keep);
+    c.FillPoly({576, (float)foot - 34, 585, (float)foot - 56, 594, (float)foot - 34}, keep);
+    c.FillRect(571, foot - 22, 6, 24, keep);
+    c.FillRect(593, foot - 18, 6, 20, keep);
+    c.Set(584, foot - 26, dramatic ? Pal("boss_eye") : Pal("ember"));
     PaintRidge(c, 360, 24, 63, dramatic ? Pal("boss_robe_dk") : Pal("mount_near"), 480);
     PaintTrees(c, 392, 46, 65, Pal("tree"));
     PaintStage(c, stage, dramatic);
