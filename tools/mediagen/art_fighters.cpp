@@ -486,7 +486,7 @@ Canvas DrawGolem(const GolemPose& g) {
     }
     if (g.effect == 3) {
         c.Thick(sx, sy, sx + 12, fy, 4.0f, st);
-        for (float t = sx + 18; t < fx - 6; t += 7) {
+        for (float t = sx + 18; t < fx - 2; t += 6) {
             c.FillCircle(t, fy + ((int)t % 2), 3.0f, dk);
             c.FillCircle(t - 0.5f, fy - 0.5f, 2.0f, st);
         }
@@ -506,7 +506,9 @@ void DrawGolemEffect(Canvas& c, const GolemPose& g) {
     if (g.effect == 1 || g.effect == 3) {
         Rgba line = WithAlpha(Pal("spark"), 170);
         for (int k = 0; k < 3; ++k) {
-            int y = (int)fy - 5 + k * 5;
+            // Speed lines; the long punch keeps them clear of its chain.
+            if (g.effect == 3 && k == 1) continue;
+            int y = (int)fy - (g.effect == 3 ? 8 : 5) + k * (g.effect == 3 ? 8 : 5);
             int len = g.effect == 3 ? 22 : 10;
             c.FillRect((int)fx - 10 - len, y, len, 1, line);
         }
