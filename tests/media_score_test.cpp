@@ -37,6 +37,7 @@ TEST(ScoreReader, RejectsMistakesNamingTheLine) {
         {"tie with nothing to tie", Header() + "track a sine\n~:1\n", "tie", 6},
         {"no length in bars", "tempo 120\ntrack a sine\nc4:1\n", "no 'bars'", 3},
         {"define without end", Header() + "define v c4:1\ntrack a sine\n$v\n", "has no end", 5},
+        {"empty second track", Header() + "track a sine\nc4:1\ntrack b sine\n", "track b lasts 0", 7},
     };
     for (const BadScore& c : cases) {
         SCOPED_TRACE(c.what);

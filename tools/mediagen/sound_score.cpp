@@ -78,7 +78,7 @@ private:
     bool TrackHeader(const std::vector<std::string>& w, int line);
     bool Expand(const std::vector<Token>& in, int depth, std::vector<Token>* out);
     bool Repeats(const std::vector<Token>& in, size_t* at, int depth, std::vector<Token>* out);
-    bool Play(Score::Track* track, const std::vector<Token>& tokens);
+    bool Play(Score::Track* track, const std::vector<Token>& tokens, int headerLine);
     bool Duration(const std::string& s, int line, double* beats);
     bool Pitch(const std::string& s, int line, Score::Track* track, double* freq, Drum* drum);
     double BarBeats() const { return score_->meterNum * 4.0 / score_->meterDen; }
@@ -149,7 +149,7 @@ bool Parser::Run(const std::string& text) {
         transpose_ = 0;
         beats_ = 1.0;
         velocity_ = 0.8f;
-        if (!Play(&score_->tracks[t], flat)) return false;
+        if (!Play(&score_->tracks[t], flat, trackLines_[t])) return false;
     }
     return true;
 }
@@ -336,7 +336,7 @@ bool Parser::Pitch(const std::string& s, int line, Score::Track* track, double* 
     return true;
 }
 
-bool Parser::Play(Score::Track* track, const std::vector<Token>& tokens) {
+bool Parser::Play(Score::Track* track, const std::vector<Token>& tokens, int headerLine) {
     double at = 0;
     std::vector<size_t> last;   // notes of the last chord, for ties
     const double bar = BarBeats();
@@ -390,7 +390,7 @@ bool Parser::Play(Score::Track* track, const std::vector<Token>& tokens) {
     }
     double total = score_->bars * bar;
     if (score_->loop ? std::fabs(at - total) > 1e-6 : at > total + 1e-6)
-        return Fail(tokens.empty() ? trackLines_[0] : tokens.back().line,
+        return Fail(tokens.empty() ? headerLine : tokens.back().line,
                     "track " + track->name + " lasts " + std::to_string(at) + " beats, the piece " +
                         std::to_string(total));
     return true;
