@@ -1,0 +1,128 @@
+#!/bin/bash
+# A two-player battle in a real window, fought to a knock-out: player 1 is
+# steered from the screen (the player markers give both positions) and
+# swings until player 2 is out; the winner's text shows, and about three
+# seconds later the character select for two players is back.
+# Usage: bash battle_outcome_two_players.sh <build-dir>
+# KEEP_SHOTS=1 keeps the screenshots (their folder is printed).
+set -u
+build=$(cd "${1:?usage: battle_outcome_two_players.sh <build-dir>}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+
+win_require_tools
+[ -f "$build/media/title.png" ] || win_fail "no media folder at $build/media"
+win_tmpdir
+if [ -n "${KEEP_SHOTS:-}" ]; then
+    shots=$(mktemp -d /tmp/tarnhollow_two_players_XXXXXX)
+    echo "screenshots in $shots"
+else
+    shots=$WIN_TMP
+fi
+win_start_xvfb
+# In a sanitizer build the system's font and display libraries report
+# leaks of their own at exit; those are not the game's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+win_start_game "$build"
+win_find_window
+sleep 1
+
+shot() {   # the window's picture at the game's 640x480
+    xwd -id "$WIN_WID" -silent | convert xwd:- -filter point -resize '640x480!' "$shots/$1.png" ||
+        win_fail "screenshot $1 failed"
+}
+
+# "count x y" of the pixels of one marker colour below the status display:
+# the marker's centre is the fighter's x; y follows the fighter's y. The
+# mask is squeezed to one row (and one column) so that awk reads only a
+# few hundred values.
+marker() {
+    local mask="$WIN_TMP/mask.png"
+    convert "$shots/$1.png" -crop 640x350+0+120 +repage -alpha off -fuzz 4% \
+        -fill white -opaque "$2" -fill black +opaque white -colorspace Gray "$mask"
+    local cols rows
+    cols=$(convert "$mask" -scale '640x1!' -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { w = $4 / 65535 * 350; n += w; s += w * $1 }
+                          END { if (n > 0) printf "%d %d", n, s / n; else print "0 -1" }')
+    rows=$(convert "$mask" -scale '1x350!' -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { w = $4; n += w; s += w * $2 }
+                          END { if (n > 0) printf "%d", s / n + 120; else print "-1" }')
+    echo "$cols $rows"
+}
+
+# White pixels where the winner's text stands (its top is at y 160).
+winner_text_pixels() {
+    convert "$shots/$1.png" -crop 400x50+120+162 +repage -alpha off -fuzz 2% \
+        -fill white -opaque '#FFFFFF' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
+}
+
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+
+for k in Down Down space; do win_key "$k"; sleep 0.4; done   # two players, select
+win_key 2; sleep 0.3        # player 1 confirms the hero
+win_key period; sleep 1.5   # player 2 confirms; both ready starts the battle
+
+shot battle_start
+read -r n1 x1 _ <<<"$(marker battle_start '#E03030')"
+read -r n2 x2 _ <<<"$(marker battle_start '#3060E0')"
+[ "$n1" -gt 300 ] && [ "$n2" -gt 300 ] || win_fail "no battle with both player markers on the screen"
+
+# Player 1 stands beside player 2 on its side towards the screen centre,
+# so the knock-backs push player 2 back into the arena, and swings.
+knocked_out=""
+deadline=$((SECONDS + 150))
+step=0
+while [ $SECONDS -lt $deadline ]; do
+    step=$((step + 1))
+    shot now
+    if [ "$(winner_text_pixels now)" -gt 150 ]; then
+        knocked_out=$step
+        cp "$shots/now.png" "$shots/winner.png"
+        break
+    fi
+    read -r n1 x1 _ <<<"$(marker now '#E03030')"
+    read -r n2 x2 _ <<<"$(marker now '#3060E0')"
+    # A level-up banner shares the marker colours; skip such readings.
+    if [ "$n1" -lt 300 ] || [ "$n1" -gt 1500 ] || [ "$n2" -lt 300 ] || [ "$n2" -gt 1500 ]; then
+        win_key 2
+        continue
+    fi
+    if [ "$x2" -gt 320 ]; then target=$((x2 + 45)); else target=$((x2 - 45)); fi
+    [ "$target" -lt 40 ] && target=40
+    [ "$target" -gt 590 ] && target=590
+    gap=$((target - x1))
+    if [ "$gap" -gt 20 ]; then
+        hold d "$(awk -v g="$gap" 'BEGIN { t = g / 150; if (t > 0.5) t = 0.5; print t }')"
+    elif [ "$gap" -lt -20 ]; then
+        hold a "$(awk -v g="$gap" 'BEGIN { t = -g / 150; if (t > 0.5) t = 0.5; print t }')"
+    else
+        for _ in 1 2 3; do win_key 2; sleep 0.15; done
+    fi
+done
+[ -n "$knocked_out" ] || win_fail "no knock-out within 150 s"
+kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended during the battle"
+
+# Player 1 has won: player 2, the loser, sinks into the ground at 1 px per
+# frame, and once through the floor it falls out of sight.
+read -r _ _ y2a <<<"$(marker winner '#3060E0')"
+sleep 0.3
+shot sinking
+read -r n2b _ y2b <<<"$(marker sinking '#3060E0')"
+if [ "$n2b" -ge 300 ] && [ $((y2b - y2a)) -lt 5 ]; then
+    win_fail "player 2 does not sink after the knock-out ($y2a -> $y2b)"
+fi
+
+# Three seconds after the knock-out the select screen for two players.
+sleep 3.5
+shot after
+convert "$build/media/sakaba/sakaba.png" -crop 640x480+640+0 +repage "$WIN_TMP/select_backdrop.png"
+diff=$(compare -metric AE -fuzz 12% "$shots/after.png" "$WIN_TMP/select_backdrop.png" null: 2>&1 | sed 's/ .*//')
+pct=$(awk -v n="$diff" 'BEGIN { printf "%d", n * 100 / (640 * 480) }')
+[ "$pct" -lt 40 ] || win_fail "not back on the two-player select screen ($pct% differ from its backdrop)"
+
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+win_wait_exit 10
+[ "$WIN_GAME_RC" -eq 0 ] || win_fail "the game ended with $WIN_GAME_RC after Escape"
+if grep -q -E 'AddressSanitizer|runtime error' "$WIN_TMP/game.err"; then win_fail "sanitizer report"; fi
+echo "PASS: two-player battle to a knock-out after $knocked_out steps, winner shown, select screen back"
