@@ -147,37 +147,53 @@ void Clang(Buffer* b) {
     Normalize(b, 0.75f);
 }
 
-// Gathering power: a rising, quickening buzz with shimmer above it.
+// Power gathered: a quick rising buzz that breaks into a shimmering ring,
+// so the sound lands on the moment the charge is complete (it also confirms
+// a fighter on the select screen).
 void Charge(Buffer* b) {
-    b->Resize((size_t)(1.1 * kRate));
+    b->Resize((size_t)(0.9 * kRate));
     Noise noise(606);
     Svf low, air;
     air.Set(6000, 0.7);
+    const double rise = 0.22;
     double ph = 0, ph2 = 0, trem = 0;
+    static const double kRing[3] = {1318.5, 1975.5, 2637.0};
     for (size_t i = 0; i < b->Frames(); ++i) {
         double t = (double)i / kRate;
-        double u = t / 1.1;
+        double u = std::min(1.0, t / rise);
         double f = 180 * std::pow(5.0, u);
         ph += f / kRate;
         ph -= std::floor(ph);
         ph2 += f * 2.01 / kRate;
         ph2 -= std::floor(ph2);
-        trem += (9 + 22 * u) / kRate;
+        trem += 18.0 / kRate;
         trem -= std::floor(trem);
-        double saw = 2 * ph - 1;
-        double tone = 0.6 * saw + 0.4 * std::sin(kTwoPi * ph2);
+        double tone = 0.6 * (2 * ph - 1) + 0.4 * std::sin(kTwoPi * ph2);
         if ((i & 15) == 0) low.Set(600 + 4000 * u, 1.5);
         tone = low.Run(tone);
+        double buzzEnv = std::min(1.0, t / 0.03) * (t < rise ? 1.0 : std::exp(-(t - rise) / 0.05));
         double high;
         air.Run(noise.Next(), nullptr, &high);
-        double shimmer = high * 0.25 * u * u;
-        double env = std::min(1.0, t / 0.25);
-        double wobble = 0.65 + 0.35 * std::sin(kTwoPi * trem);
-        double v = env * (tone * wobble + shimmer);
-        b->left[i] = (float)(v * (0.8 + 0.2 * std::sin(kTwoPi * trem)));
-        b->right[i] = (float)(v * (0.8 - 0.2 * std::sin(kTwoPi * trem)));
+        double l = 0, r = 0;
+        if (t >= rise * 0.8) {
+            double s = t - rise * 0.8;
+            double env = std::min(1.0, s / 0.01) * std::exp(-s / 0.22);
+            for (int k = 0; k < 3; ++k) {
+                double idx = 1.5 * std::exp(-s / 0.1);
+                double v = std::sin(kTwoPi * kRing[k] * s + idx * std::sin(kTwoPi * kRing[k] * 1.5 * s));
+                l += v * (k == 1 ? 0.6 : 1.0);
+                r += v * (k == 1 ? 1.0 : 0.6);
+            }
+            double wobble = 0.75 + 0.25 * std::sin(kTwoPi * trem);
+            l *= env * wobble * 0.3;
+            r *= env * (1.75 - wobble) * 0.3;
+        }
+        double shimmer = high * 0.2 * u * buzzEnv;
+        double buzz = tone * buzzEnv * 0.8;
+        b->left[i] = (float)(buzz + shimmer + l);
+        b->right[i] = (float)(buzz + shimmer + r);
     }
-    Edges(b, 0.005, 0.08);
+    Edges(b, 0.003, 0.08);
     Normalize(b, 0.7f);
 }
 
