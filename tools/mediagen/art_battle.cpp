@@ -137,7 +137,9 @@ void StatusPlate(Canvas& c) {
     lab.color = ink;
     for (int side = 0; side < 2; ++side) {
         int o = side * 300;
-        Rgba pc = side ? Pal("p2") : Pal("p1");
+        // The pure player colours belong to the markers above the fighters;
+        // everything else uses a deeper shade, so a marker is never mistaken.
+        Rgba pc = Shade(side ? Pal("p2") : Pal("p1"), 0.8f);
         // Window behind the small portrait.
         c.FillRect(o + 62, 8, 86, 42, dk);
         c.FrameRect(o + 62, 8, 86, 42, ink, 1);
@@ -191,7 +193,7 @@ Canvas ArenaStrip(const std::vector<StageSegment>& stage) {
 }
 
 Canvas LevelUp(int player) {
-    Rgba pc = player == 1 ? Pal("p1") : Pal("p2"), lt = player == 1 ? Pal("p1_lt") : Pal("p2_lt");
+    Rgba pc = Shade(player == 1 ? Pal("p1") : Pal("p2"), 0.85f), lt = player == 1 ? Pal("p1_lt") : Pal("p2_lt");
     Canvas c(380, 100);
     DrawPanel(c, 0, 12, 380, 76, 235);
     c.FillRect(8, 20, 364, 4, pc);
@@ -228,7 +230,7 @@ Canvas SkillBanner(const char* name, const char* how, Rgba accent) {
 // A frame around the winner's caption (which the game writes at y 160):
 // crest on top, ribbon below, clear in the middle.
 Canvas WinFrame(int player) {
-    Rgba pc = player == 1 ? Pal("p1") : Pal("p2"), lt = player == 1 ? Pal("p1_lt") : Pal("p2_lt");
+    Rgba pc = Shade(player == 1 ? Pal("p1") : Pal("p2"), 0.85f), lt = player == 1 ? Pal("p1_lt") : Pal("p2_lt");
     Canvas c(460, 240);   // centred at (320, 240): spans y 120-360, x 90-550
     Rgba gold = Pal("gold"), gdk = Pal("gold_dk");
     // Top bar with a crest; ends at y 136 on screen.
