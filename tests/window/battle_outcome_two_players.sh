@@ -40,7 +40,7 @@ shot() {   # the window's picture at the game's 640x480
 marker() {
     local mask="$WIN_TMP/mask.png"
     convert "$shots/$1.png" -crop 640x350+0+120 +repage -alpha off -fuzz 4% \
-        -fill white -opaque "$2" -fill black +opaque white -colorspace Gray "$mask"
+        -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray "$mask"
     local cols rows
     cols=$(convert "$mask" -scale '640x1!' -depth 16 txt:- |
         awk -F'[,:() ]+' 'NR > 1 { w = $4 / 65535 * 350; n += w; s += w * $1 }
