@@ -167,6 +167,18 @@ void Canvas::Outline(Rgba c) {
     px.swap(out);
 }
 
+void Canvas::RimLight() {
+    std::vector<Rgba> out = px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba p = px[y * w + x];
+            if (p.a < 128) continue;
+            if (Get(x, y - 1).a < 128) out[y * w + x] = Shade(p, 1.18f);
+            else if (Get(x, y + 1).a < 128) out[y * w + x] = Shade(p, 0.8f);
+        }
+    px.swap(out);
+}
+
 Canvas Canvas::FlipH() const {
     Canvas o(w, h);
     for (int y = 0; y < h; ++y)

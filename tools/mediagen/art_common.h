@@ -45,6 +45,9 @@ struct Canvas {
     void BlitScaled(const Canvas& src, int dx, int dy, int k); // nearest, k x
     // Dark rim around every opaque pixel that touches transparency.
     void Outline(Rgba c);
+    // Light from above: the top edge of every shape a shade lighter, the
+    // bottom edge a shade darker.
+    void RimLight();
     Canvas FlipH() const;
     Canvas RotateCcw() const;   // exact quarter turn
     void Tint(Rgba mul);        // multiply every colour

@@ -370,6 +370,7 @@ Pose PoseFor(Look look, int index) {
 }
 
 Canvas Finish(Canvas c) {
+    c.RimLight();
     c.Outline(Pal("outline"));
     return c;
 }
