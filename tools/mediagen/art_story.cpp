@@ -27,7 +27,18 @@ Canvas ChapterBackdrop() {
     // The beacon ridge: the near beacons lit, the far ones gone dark.
     for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, RidgeFoot(ridge, 250 + i * 85), i < 2);
     PaintRidge(c, 270, 30, 207, Pal("mount_near"), 480);
-    PaintRidge(c, 320, 16, 209, Shade(Pal("grass"), 0.45f), 480);
+    Rgba meadow = Shade(Pal("grass"), 0.45f);
+    PaintRidge(c, 320, 16, 209, meadow, 480);
+    // The meadow darkens toward the viewer, ordered-dithered like the skies.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 300; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            Rgba p = c.Get(x, y);
+            if (p.r != meadow.r || p.g != meadow.g || p.b != meadow.b) continue;
+            float t = (y - 300) / 180.0f;
+            if (bayer[y & 3][x & 3] < (int)(t * 16)) c.Set(x, y, Shade(meadow, 0.75f));
+            else if (((x * 7 + y * 3) % 53) == 0) c.Set(x, y, Shade(Pal("grass"), 0.6f));   // tufts
+        }
     // The hill road winding up to the pass, wider as it comes near.
     for (int y = 296; y < 480; ++y) {
         float t = (y - 296) / 184.0f;
