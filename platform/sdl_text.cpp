@@ -4,7 +4,9 @@
 //
 // Weight: the game's scale runs 0-9; 7 and above draw bold, anything lower
 // the regular face (TTF has the two). Style 1 edges the glyphs: a copy
-// widened by an outline in the edge colour lies under the text.
+// widened by an outline in the edge colour (1 px, one more per 40 px of
+// size) lies under the text, whose glyphs keep their place at (x, y).
+// A measured width is that of the plain text, edge or not.
 //
 // A frame draws the same few strings again and again (the status display's
 // numbers), so rendered strings are kept as textures, keyed on everything
@@ -22,6 +24,7 @@
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/sdl_backend.h"
+#include "platform/text_bytes.h"
 
 namespace sdl {
 namespace {
@@ -110,23 +113,6 @@ TTF_Font* Font(int outline) {
     if (outline > 0) TTF_SetFontOutline(font, outline);
     t.fonts[key] = font;
     return font;
-}
-
-// How many of the first byteCount bytes make whole Shift-JIS characters
-// (a lead byte whose second byte lies beyond the count is left out; the
-// string's end stops the count too).
-int WholeCharacterBytes(const char* text, int byteCount) {
-    int i = 0;
-    while (i < byteCount && text[i]) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (platform::IsShiftJisLead(b)) {
-            if (i + 1 >= byteCount || !text[i + 1]) break;
-            i += 2;
-        } else {
-            i += 1;
-        }
-    }
-    return i;
 }
 
 SDL_Surface* RenderUtf8(TTF_Font* font, const std::string& utf8, SDL_Color c) {
@@ -232,7 +218,7 @@ int SetFontStyle(int style) {
 
 int MeasureTextWidth(const char* text, int byteCount, int) {
     if (!text || byteCount <= 0) return 0;
-    int bytes = sdl::WholeCharacterBytes(text, byteCount);
+    int bytes = platform::WholeShiftJisBytes(text, byteCount);
     if (bytes == 0) return 0;
     TTF_Font* font = sdl::Font(0);
     if (!font) return -1;
