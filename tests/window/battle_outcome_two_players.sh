@@ -10,6 +10,8 @@ build=$(cd "${1:?usage: battle_outcome_two_players.sh <build-dir>}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=battle_outcome_common.inc
+source "$here/battle_outcome_common.inc"
 
 win_require_tools
 [ -f "$build/media/title.png" ] || win_fail "no media folder at $build/media"
@@ -27,35 +29,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 win_start_game "$build"
 win_find_window
 sleep 1
-
-shot() {   # the window's picture at the game's 640x480
-    xwd -id "$WIN_WID" -silent | convert xwd:- -filter point -resize '640x480!' "$shots/$1.png" ||
-        win_fail "screenshot $1 failed"
-}
-
-# "count x y" of the pixels of one marker colour below the status display:
-# the marker's centre is the fighter's x; y follows the fighter's y. The
-# mask is squeezed to one row (and one column) so that awk reads only a
-# few hundred values.
-marker() {
-    local mask="$WIN_TMP/mask.png"
-    convert "$shots/$1.png" -crop 640x350+0+120 +repage -alpha off -fuzz 4% \
-        -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray "$mask"
-    local cols rows
-    cols=$(convert "$mask" -scale '640x1!' -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { w = $4 / 65535 * 350; n += w; s += w * $1 }
-                          END { if (n > 0) printf "%d %d", n, s / n; else print "0 -1" }')
-    rows=$(convert "$mask" -scale '1x350!' -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { w = $4; n += w; s += w * $2 }
-                          END { if (n > 0) printf "%d", s / n + 120; else print "-1" }')
-    echo "$cols $rows"
-}
-
-# White pixels where the winner's text stands (its top is at y 160).
-winner_text_pixels() {
-    convert "$shots/$1.png" -crop 400x50+120+162 +repage -alpha off -fuzz 2% \
-        -fill white -opaque '#FFFFFF' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
-}
 
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
