@@ -8,15 +8,6 @@
 
 namespace {
 
-TextStyle Style(int size, Rgba col, int scale = 1, bool edged = true) {
-    TextStyle t;
-    t.size = size;
-    t.color = col;
-    t.scale = scale;
-    if (edged) t.edge = Pal("outline");
-    return t;
-}
-
 bool IsFloor(const StageSegment& s) {
     // The game's rule: a floor runs left to right and is at most 70 degrees steep.
     float dx = (float)(s.x2 - s.x1), dy = (float)(s.y2 - s.y1);

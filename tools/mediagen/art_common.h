@@ -69,6 +69,8 @@ struct TextStyle {
     bool bold = false;
     Rgba shadow = Col(0, 0, 0, 0); // alpha 0: no drop shadow
 };
+// The usual style: a size and colour, edged in the outline colour.
+TextStyle Style(int size, Rgba col, int scale = 1, bool edged = true);
 Canvas RenderText(const std::string& utf8, const TextStyle& st);
 // Draws text with its top-left corner (align 0), centre (1) or right end (2) at x.
 void DrawText(Canvas& c, int x, int y, const std::string& utf8, const TextStyle& st,

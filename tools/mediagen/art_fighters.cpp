@@ -44,14 +44,14 @@ const Pose kHuman[6 + 3] = {
     {0, 9, 0, -6, 0, -13, 1, 17, 1, 26, -1, 17, -1, 26, 2, 1, 3, 8, -2, 1, -3, 8, 0, 1, 0},
 };
 
-struct Style {
+struct Dress {
     bool wizard = false, boss = false, elite = false;
     Rgba skin, skinDk, hair, body, bodyDk, armor, armorDk, armorLt, boots, cape, capeDk;
     Rgba weapon, weaponDk, hilt, glow, glowLt;
 };
 
-Style StyleFor(Look look) {
-    Style s;
+Dress StyleFor(Look look) {
+    Dress s;
     s.skin = Pal("skin");
     s.skinDk = Pal("skin_shade");
     s.boots = Pal("boots");
@@ -129,7 +129,7 @@ void Twinkle(Canvas& c, int x, int y, int r, Rgba col, Rgba core) {
     c.Blend(x, y - 1, core);
 }
 
-void DrawWeapon(Canvas& c, const Style& s, float hx, float hy, float deg, int effect) {
+void DrawWeapon(Canvas& c, const Dress& s, float hx, float hy, float deg, int effect) {
     float dx = std::cos(Rad(deg)), dy = std::sin(Rad(deg));
     if (!s.wizard) {
         // Sword: guard across the hand, then the blade.
@@ -158,7 +158,7 @@ void DrawWeapon(Canvas& c, const Style& s, float hx, float hy, float deg, int ef
     }
 }
 
-void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
+void DrawHead(Canvas& c, const Dress& s, float x, float y, int wince) {
     const Rgba ol = Pal("outline");
     if (s.wizard && !s.boss) {
         // Hair falling behind the head.
@@ -213,7 +213,7 @@ void DrawHead(Canvas& c, const Style& s, float x, float y, int wince) {
 }
 
 // One humanoid pose (hero, elite hero, wizard, boss) into a 192x64 piece.
-Canvas DrawHuman(const Style& s, const Pose& p, bool weapon) {
+Canvas DrawHuman(const Dress& s, const Pose& p, bool weapon) {
     Canvas c(PW, PH);
     auto X = [](float v) { return CX + v; };
     auto Y = [](float v) { return CY + v; };
@@ -294,7 +294,7 @@ Canvas DrawHuman(const Style& s, const Pose& p, bool weapon) {
 }
 
 // Effects that sit outside the outline: the slash arc and the glows.
-void DrawHumanEffect(Canvas& c, const Style& s, const Pose& p) {
+void DrawHumanEffect(Canvas& c, const Dress& s, const Pose& p) {
     if (p.effect == 1) {
         // A crescent swept from overhead to level, the blade's path: thin
         // where the swing began, broad where it is now.
@@ -532,7 +532,7 @@ Canvas FighterFrame(Look look, int index) {
         DrawGolemEffect(c, g);
         return c;
     }
-    Style s = StyleFor(look);
+    Dress s = StyleFor(look);
     if (index == 8) {
         Canvas upright = Finish(DrawHuman(s, PoseFor(look, 8), false));
         // The weapon lies on the ground in front of the fallen fighter.

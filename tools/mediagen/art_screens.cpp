@@ -13,15 +13,6 @@ const int kSlotX[3] = {320, 448, 576};
 const int kSlotY = 240;
 const int kCardW = 104, kCardH = 140;
 
-TextStyle Style(int size, Rgba col, int scale = 1, bool edged = true) {
-    TextStyle t;
-    t.size = size;
-    t.color = col;
-    t.scale = scale;
-    if (edged) t.edge = Pal("outline");
-    return t;
-}
-
 // Text whose ink is centred vertically on row y.
 void RowText(Canvas& c, int x, int y, const std::string& s, const TextStyle& st, int align = 0) {
     Canvas t = RenderText(s, st);

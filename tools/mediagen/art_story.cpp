@@ -9,15 +9,6 @@
 
 namespace {
 
-TextStyle Style(int size, Rgba col, int scale = 1, bool edged = true) {
-    TextStyle t;
-    t.size = size;
-    t.color = col;
-    t.scale = scale;
-    if (edged) t.edge = Pal("outline");
-    return t;
-}
-
 Canvas ChapterBackdrop() {
     Canvas c(640, 480, Col(0, 0, 0));
     PaintSky(c, SKY_TWILIGHT, 360, 201);

@@ -85,6 +85,15 @@ static Canvas GlyphMask(const std::string& text, int size, bool bold) {
     return m;
 }
 
+TextStyle Style(int size, Rgba col, int scale, bool edged) {
+    TextStyle t;
+    t.size = size;
+    t.color = col;
+    t.scale = scale;
+    if (edged) t.edge = Pal("outline");
+    return t;
+}
+
 Canvas RenderText(const std::string& text, const TextStyle& st) {
     Canvas mask = GlyphMask(text, st.size, st.bold);
     int k = std::max(1, st.scale);
