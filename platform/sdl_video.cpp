@@ -289,8 +289,10 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
     const sdl::Image* img = sdl::Lookup(handle);
     if (!s.started || !img) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
-    int w = static_cast<int>(std::lround(img->source.w * std::fabs(scale)));
-    int h = static_cast<int>(std::lround(img->source.h * std::fabs(scale)));
+    double scaledW = img->source.w * std::fabs(scale), scaledH = img->source.h * std::fabs(scale);
+    if (scaledW > 65536 || scaledH > 65536) return -1;   // nothing a screen could show
+    int w = static_cast<int>(std::lround(scaledW));
+    int h = static_cast<int>(std::lround(scaledH));
     if (w <= 0 || h <= 0) return 0;
     sdl::PrepareTexture(img->texture, transparent);
     SDL_Rect dst{x - w / 2, y - h / 2, w, h};
