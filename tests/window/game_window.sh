@@ -58,6 +58,22 @@ win_wait_exit 5
 [ "$WIN_GAME_RC" = "0" ] || win_fail "SIGTERM: exit status $WIN_GAME_RC, not 0"
 echo "ok: SIGTERM ends the game with 0"
 
+# A close request that comes during a story fade (hundreds of presents in
+# one frame, which pump events but cannot stop) still ends the game once the
+# fade is over: Space on the title and on the select screen start the story.
+win_start_game "$BUILD"
+win_find_window
+sleep 0.3
+win_key space
+sleep 0.2
+win_key space
+sleep 1
+kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended before the story fade"
+kill -TERM "$WIN_GAME_PID"
+win_wait_exit 10
+[ "$WIN_GAME_RC" = "0" ] || win_fail "SIGTERM during a fade: exit status $WIN_GAME_RC, not 0"
+echo "ok: SIGTERM during a story fade ends the game with 0 after the fade"
+
 cat >"$WIN_TMP/close.c" <<'CODE'
 #include <X11/Xlib.h>
 #include <stdlib.h>
