@@ -1,13 +1,12 @@
 // The score reader and the loop folding of the sound generator, tested on
-// small scores. The generator is a build tool outside the game's libraries,
-// so its two lame-free sources are compiled into this test directly.
+// small scores. The generator is a build tool outside the game's libraries;
+// its two encoder-free sources are built into the test binary as well.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "tools/mediagen/sound_score.cpp"
-#include "tools/mediagen/sound_synth.cpp"
+#include "tools/mediagen/sound_synth.h"
 
 namespace {
 
