@@ -25,6 +25,9 @@ struct Rgba {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;   // width * height * 4
 };
+// The whole of a regular file; false (with *reason) when it cannot be read.
+bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>* data, std::string* reason);
+
 // PNG through libpng. false (with *reason) when missing or undecodable.
 bool DecodePng(const std::string& hostPath, Rgba* out, std::string* reason);
 // BMP (24- or 32-bit); black is transparent in a 24-bit file.
