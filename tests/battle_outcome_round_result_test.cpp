@@ -216,7 +216,17 @@ TEST_F(OutcomeRound, LoserSinksOnePixelPerFrameUntilHealed) {
         RunRoundResult();
     }
     EXPECT_FLOAT_EQ(player1.posY, 310);
-    player1.hp = 20;   // its own level-up during the result
+
+    // The battle runs on under the result: a seventh hit of the knocked-out
+    // player 1 raises its level, and the level-up's hit points bring it back.
+    player1.hitsLanded = 6;
+    player1.posX = 200;
+    player2.posX = 260;
+    player2.posY = 310;
+    player1.weaponLine = MapSegment{250, 310, 270, 310, 0};
+    ResolveCombat();
+    ASSERT_EQ(player1.level, 2);
+    ASSERT_EQ(player1.hp, 20);
     headless::ClearRecords();
     RunRoundResult();
     EXPECT_FLOAT_EQ(player1.posY, 310);
