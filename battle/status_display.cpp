@@ -56,6 +56,8 @@ static void DrawBar(int left, int top, int value, unsigned int colour) {
     DrawRect(left, top, right, top + 17, colour, 1);
 }
 
+// One player's half of the top: the numbers at `left` (93 or 393), the
+// level 87 px to their right, the bars 47 px to their right.
 static void DrawPlayerStatus(const Fighter& fighter, int left, unsigned int colour) {
     DrawTextFormatted(left + 87, 24, colour, "%d ", fighter.level);
     DrawTextFormatted(left, 54, colour, "%d ", fighter.hp);
