@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -333,6 +334,12 @@ TEST_F(MediaImages, StageIsPlayable) {
         EXPECT_LT(belowY - top, 72.0f) << "platform at y " << top << " is out of jumping reach";
     }
     EXPECT_GE(platforms, 2);
+
+    // Combat keeps fighters between x 0 and 640, and walls stop no one on the
+    // ground: a fighter must find ground wherever it can stand, or a walk to
+    // the edge would drop it out of the arena for good.
+    for (int x = 0; x <= 640; ++x)
+        EXPECT_NE(LandFrom((float)x, 40), nullptr) << "no ground under x " << x;
 }
 
 // The arena picture has its grass where the stage's floors are.
@@ -344,8 +351,11 @@ TEST_F(MediaImages, ArenaDrawsTheFloorsWhereTheStageHasThem) {
         for (const MapSegment& s : stage) {
             if (!IsFloor(s)) continue;
             for (float t : {0.1f, 0.5f, 0.9f}) {
-                int x = (int)(s.x1 + (s.x2 - s.x1) * t);
-                int y = (int)std::round(s.y1 + (s.y2 - s.y1) * t);
+                // Clear of the dramatic variant's red vignette at the screen's edges.
+                float at = std::min(std::max(s.x1 + (s.x2 - s.x1) * t, 30.0f), 609.0f);
+                float u = (at - s.x1) / (s.x2 - s.x1);
+                int x = (int)at;
+                int y = (int)std::round(s.y1 + (s.y2 - s.y1) * u);
                 const uint8_t* on = &back.pixels[((size_t)(y + 1) * back.width + x + 640 * variant) * 4];
                 const uint8_t* above = &back.pixels[((size_t)(y - 12) * back.width + x + 640 * variant) * 4];
                 SCOPED_TRACE(testing::Message() << "variant " << variant << " at " << x << "," << y);
