@@ -147,6 +147,8 @@ bool FindMapContacts(const Circle circles[2], MapSegment** floorSegment,
 
 void StartBattle();
 void RunBattleFrame();
+// The facing rule: player 1 faces right unless it stands right of player 2.
+void FaceEachOther();
 
 // ---- Control, melee, specials, shots, drawing -------------------------------
 

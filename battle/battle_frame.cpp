@@ -70,7 +70,7 @@ static void Move(Fighter& f) {
     f.posY = f.posY + f.velY * dt;
 }
 
-static void FaceEachOther() {
+void FaceEachOther() {
     // At equal x player 1 faces right.
     if (player1.posX - player2.posX > 0.0f) {
         player1.facingLeft = 1;

@@ -43,16 +43,6 @@ static void ArmAction(int ms, int& actionKey) {
     actionKey = 0;
 }
 
-static void FaceEachOther(Fighter& computer) {
-    if (player1.posX - computer.posX > 0) {
-        player1.facingLeft = 1;
-        computer.facingLeft = 0;
-    } else {
-        player1.facingLeft = 0;
-        computer.facingLeft = 1;
-    }
-}
-
 // AI_CLOSE_IN and AI_RUSH: walk in until within reach, then stand and swing.
 static void CloseIn(Fighter& computer, double dist, int actionMs) {
     if (computer.facingLeft == 1) {
@@ -126,7 +116,7 @@ static void PerformAction(Fighter& computer, int mode) {
         computer.aiAttack = 1;
         break;
     case AI_KEEP_AWAY:
-        FaceEachOther(computer);
+        FaceEachOther();
         computer.aiShoot = 1;
         break;
     case AI_PRESS:
