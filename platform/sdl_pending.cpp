@@ -1,2 +1,0 @@
-#include "platform/platform.h"
-#include "platform/pending_api.inc"
