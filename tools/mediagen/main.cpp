@@ -10,12 +10,6 @@
 
 #include "tools/mediagen/mediagen.h"
 
-// Replaced by the real one from the sound generator's files once they are
-// part of the build; until then the folder simply has no sounds.
-__attribute__((weak)) bool GenerateSounds(const std::string&, const std::string&) {
-    return true;
-}
-
 static bool MakeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0755) == 0) return true;
     struct stat st;
