@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct Decoded {
     bool ok = false;
     std::string reason;          // why not, when !ok
     platform::Rgba image;        // pictures
-    std::vector<Uint8> pcm;      // sounds, in the mixer's format (empty when silent)
+    std::vector<int16_t> pcm;    // sounds, in the mixer's format (empty when silent)
 };
 
 // The decoded file at hostPath. The first call starts decoding the whole
@@ -39,7 +40,7 @@ void PrefetchRearm();
 
 // sdl_sound.cpp: a sound file (MP3 or WAV) as PCM in the mixer's format;
 // thread-safe. Validates the file even when there is no audio device.
-bool DecodeSoundForMixer(const std::string& hostPath, std::vector<Uint8>* pcm,
+bool DecodeSoundForMixer(const std::string& hostPath, std::vector<int16_t>* pcm,
                          std::string* reason);
 
 }  // namespace sdl

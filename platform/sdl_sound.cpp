@@ -12,8 +12,8 @@
 // with a device; plays and stops of its handle then do nothing.
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/internal.h"
@@ -25,7 +25,7 @@ namespace sdl {
 namespace {
 
 struct Sound {
-    std::vector<Uint8> pcm;     // the chunk's samples (the chunk does not own them)
+    std::vector<int16_t> pcm;   // the chunk's samples (the chunk does not own them)
     Mix_Chunk* chunk = nullptr; // null when silent
     int firstChannel = 0;
     int channels = 0;
@@ -48,28 +48,27 @@ Audio& A() {
 
 const int kMaxBuffers = 8;
 
-bool Convert(std::vector<Uint8>* pcm, Uint16 fromFormat, int fromChannels, int fromRate,
-             std::string* reason) {
+// Samples stay 16-bit (the device is opened for that); the rate and the
+// channel count follow the device.
+bool Convert(std::vector<int16_t>* samples, int fromChannels, int fromRate, std::string* reason) {
     const Audio& a = A();
     SDL_AudioCVT cvt;
-    int need = SDL_BuildAudioCVT(&cvt, fromFormat, static_cast<Uint8>(fromChannels), fromRate,
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(fromChannels), fromRate,
                                  a.format, static_cast<Uint8>(a.channelCount), a.rate);
     if (need < 0) {
         *reason = std::string("cannot convert the samples: ") + SDL_GetError();
         return false;
     }
     if (need == 0) return true;
-    size_t length = pcm->size();
-    std::vector<Uint8> work(length * static_cast<size_t>(cvt.len_mult));
-    std::copy(pcm->begin(), pcm->end(), work.begin());
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(length);
+    size_t bytes = samples->size() * sizeof(int16_t);
+    samples->resize((bytes * static_cast<size_t>(cvt.len_mult) + 1) / 2);
+    cvt.buf = reinterpret_cast<Uint8*>(samples->data());
+    cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) {
         *reason = std::string("cannot convert the samples: ") + SDL_GetError();
         return false;
     }
-    work.resize(static_cast<size_t>(cvt.len_cvt));
-    pcm->swap(work);
+    samples->resize(static_cast<size_t>(cvt.len_cvt) / 2);
     return true;
 }
 
@@ -81,7 +80,7 @@ const Sound* Lookup(int handle) {
 
 }  // namespace
 
-bool DecodeSoundForMixer(const std::string& hostPath, std::vector<Uint8>* pcm,
+bool DecodeSoundForMixer(const std::string& hostPath, std::vector<int16_t>* pcm,
                          std::string* reason) {
     // The shared decoder, so that a file fails here exactly when it fails
     // in the test backend.
@@ -96,11 +95,8 @@ bool DecodeSoundForMixer(const std::string& hostPath, std::vector<Uint8>* pcm,
         pcm->clear();
         return true;
     }
-    const Uint8* bytes = reinterpret_cast<const Uint8*>(decoded.samples.data());
-    std::vector<Uint8> samples(bytes, bytes + decoded.samples.size() * sizeof(int16_t));
-    decoded.samples = std::vector<int16_t>();
-    if (!Convert(&samples, AUDIO_S16SYS, decoded.channels, decoded.rate, reason)) return false;
-    pcm->swap(samples);
+    if (!Convert(&decoded.samples, decoded.channels, decoded.rate, reason)) return false;
+    pcm->swap(decoded.samples);
     return true;
 }
 
@@ -171,7 +167,8 @@ int LoadSoundHandle(const char* path, int buffers, int) {
             return -1;
         }
         s->pcm.swap(d.pcm);
-        s->chunk = Mix_QuickLoad_RAW(s->pcm.data(), static_cast<Uint32>(s->pcm.size()));
+        s->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s->pcm.data()),
+                                     static_cast<Uint32>(s->pcm.size() * sizeof(int16_t)));
         if (!s->chunk) {
             platform::ReportFailure("LoadSoundHandle", host, Mix_GetError());
             return -1;
