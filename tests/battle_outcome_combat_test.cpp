@@ -149,6 +149,22 @@ TEST_P(OutcomeCombatVictim, AHitAfterTheRecoveryStartsCountingAgain) {
     EXPECT_EQ(deadlines[GetParam().recoverSlot - 2], 0);
 }
 
+TEST_P(OutcomeCombatVictim, FourthHitInTheFrameTheRecoveryRunsOutStillKnocksDown) {
+    Fighter& victim = GetParam().victimIsPlayer1 ? player1 : player2;
+    Fighter& attacker = Other(victim);
+    for (int i = 0; i < 3; i++) {
+        Swing(attacker);
+        StepAt(kStart + 400 * i);
+    }
+    ASSERT_EQ(victim.stagger, 6);
+    // The third count set the recovery to kStart + 1300; the fourth hit comes
+    // in the first frame past it. At 7 the recovery no longer applies.
+    Swing(attacker);
+    StepAt(kStart + 1301);
+    EXPECT_EQ(victim.stagger, 100);
+    EXPECT_EQ(deadlines[GetParam().recoverSlot - 2], kStart + 1301 + 3000);
+}
+
 INSTANTIATE_TEST_SUITE_P(, OutcomeCombatVictim,
                          ::testing::Values(VictimCase{"Player1", true, DL_P1_RECOVER},
                                            VictimCase{"Player2", false, DL_P2_RECOVER}),

@@ -115,11 +115,14 @@ TEST_F(OutcomeComputer, KeepAwayBounds) {
         {"leftNearBacksOff", true, 500, 100, 1, false},
         {"leftNearAt199.5", true, 500, 199.5, 1, false},
         {"leftAt550Unchanged", true, 550, 100, -1, false},
+        {"leftAt550At199Unchanged", true, 550, 199, -1, false},
         {"leftPast550Stops", true, 551, 100, 0, true},
         {"leftFarStops", true, 300, 250, 0, true},
         {"leftAt200Stops", true, 300, 200, 0, true},
         {"rightNearBacksOff", false, 150, 100, 1, false},
         {"rightAt90Unchanged", false, 90, 100, -1, false},
+        {"rightAt90At199Unchanged", false, 90, 199, -1, false},
+        {"rightAt90At199.5Stops", false, 90, 199.5, 0, true},
         {"rightBelow90Stops", false, 89, 100, 0, true},
         {"rightFarStops", false, 300, 250, 0, true},
     };
@@ -284,19 +287,27 @@ TEST_F(OutcomeComputer, ModeEndDrawsAgainAndSparesTheShootKey) {
 }
 
 TEST_F(OutcomeComputer, StrongPlayer1IsNeverApproachedGently) {
-    std::set<int> seen;
-    for (int second = 0; second < 40; second++) {
-        SetUp();
-        headless::SetCalendarBase(1700000000 + second);
-        player1.level = 3;
-        aiMode = AI_PRESS;
-        deadlines[DL_AI_MODE] = kStart - 1;
-        Place(300, 150, true);
-        Run();
-        seen.insert(aiMode);
+    // Level 2 is not yet strong: only above it does the gentle approach go.
+    struct Case {
+        int level;
+        bool closeInDrawn;
+    } cases[] = {{2, true}, {3, false}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player 1 level " << c.level);
+        std::set<int> seen;
+        for (int second = 0; second < 40; second++) {
+            SetUp();
+            headless::SetCalendarBase(1700000000 + second);
+            player1.level = c.level;
+            aiMode = AI_PRESS;
+            deadlines[DL_AI_MODE] = kStart - 1;
+            Place(300, 150, true);
+            Run();
+            seen.insert(aiMode);
+        }
+        EXPECT_EQ(seen.count(AI_CLOSE_IN), c.closeInDrawn ? 1u : 0u);
+        EXPECT_EQ(seen.count(AI_RUSH), 1u);
     }
-    EXPECT_EQ(seen.count(AI_CLOSE_IN), 0u);
-    EXPECT_EQ(seen.count(AI_RUSH), 1u);
 }
 
 TEST_F(OutcomeComputer, KnockDownRedrawsTheMode) {
