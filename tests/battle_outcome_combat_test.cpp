@@ -57,10 +57,15 @@ protected:
         headless::SetClock(ms);
         Step();
     }
+    // Every combat sound plays once, in the background, from its start.
     static int Plays(int handle) {
         int n = 0;
         for (const auto& s : headless::Sounds())
-            if (s.op == headless::SND_PLAY && s.handle == handle) n++;
+            if (s.op == headless::SND_PLAY && s.handle == handle) {
+                EXPECT_EQ(s.type, 1);
+                EXPECT_EQ(s.restart, 1);
+                n++;
+            }
         return n;
     }
 };
