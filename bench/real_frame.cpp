@@ -72,4 +72,10 @@ BENCHMARK(PacedBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    LibEnd();
+    return 0;
+}

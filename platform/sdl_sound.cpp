@@ -13,6 +13,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -124,6 +125,13 @@ void SoundStart() {
     a.open = true;
     a.mixChannels = 0;
     Mix_AllocateChannels(0);
+    // A program may end without LibEnd (a failed start-up does); the
+    // mixer's thread must stop before the samples it plays are freed.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit([] { SoundStop(); });
+    }
 }
 
 void SoundStop() {
