@@ -80,6 +80,14 @@ TEST_F(ActionControl, JumpAndShootTogetherKeepOnlyTheJumpFlag) {
     Frame(player1);
     EXPECT_EQ(player1.jumping, 0);
     EXPECT_FLOAT_EQ(player1.moveY, 0.0f);
+
+    // Let go for a frame, and the next press jumps again.
+    Release(kW);
+    Frame(player1);
+    Hold(kW);
+    Frame(player1);
+    EXPECT_EQ(player1.jumping, 1);
+    EXPECT_FLOAT_EQ(player1.moveY, -280.0f);
 }
 
 TEST_F(ActionControl, GuardReleasesHeldShootWhichThenFiresAgain) {

@@ -77,6 +77,7 @@ TEST_F(ActionDraw, PoseChain) {
          false},
         {"golem fist at 70", CHAR_GOLEM, 0, 0, 0, 0, 0, 1, 0, 70.0f, 1, 0, 0, {105}, false},
         {"golem fist past 70", CHAR_GOLEM, 0, 0, 0, 0, 0, 1, 0, 70.5f, 1, 0, 0, {107}, false},
+        {"golem fist at -70", CHAR_GOLEM, 0, 0, 0, 0, 0, 1, 0, -70.0f, 1, 0, 0, {105}, false},
         {"golem fist past -70", CHAR_GOLEM, 0, 0, 0, 0, 0, 1, 0, -75.0f, 0, 0, 0, {107}, false},
         {"attack beats hurt", CHAR_WIZARD, 0, 0, 0, 3, 0, 1, 0, 0.0f, 1, 0, 0, {105}, false},
     };
@@ -127,6 +128,12 @@ TEST_F(ActionDraw, ComputerVirtualKeysCountAsHeld) {
     deadlines[DL_P2_SHOT] = kDrawClock + 1;
     DrawFighter(player2, player2Frames);
     EXPECT_EQ(Handles(), std::vector<int>{304});
+
+    // A shot deadline reached this very millisecond no longer holds the pose.
+    headless::ClearRecords();
+    deadlines[DL_P2_SHOT] = kDrawClock;
+    DrawFighter(player2, player2Frames);
+    EXPECT_EQ(Handles(), std::vector<int>{306});
 }
 
 struct SwingFrameCase {

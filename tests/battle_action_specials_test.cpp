@@ -58,6 +58,23 @@ TEST_F(ActionSpecials, ChargeWindow) {
     }
 }
 
+TEST_F(ActionSpecials, LettingGoInTheLastSecondPutsTheFlashOut) {
+    player1 = wizardP1Template;
+    player1.level = 4;
+    ArmCharge(player1, 500);
+    player1.charged = 1;   // lit by the frames before
+    UpdateChargedShot(player1);
+    EXPECT_EQ(player1.charged, 0);
+    EXPECT_EQ(player1.attackLimit, 0);
+
+    // Holding again does not bring the cancelled charge back.
+    Hold(k2);
+    headless::AdvanceClock(600);
+    UpdateChargedShot(player1);
+    EXPECT_EQ(player1.charged, 0);
+    EXPECT_EQ(player1Shot.active, 0);
+}
+
 struct DashCase {
     float startX;
     int facingLeft;
@@ -69,6 +86,7 @@ TEST_F(ActionSpecials, DashDistances) {
     const DashCase cases[] = {
         {200.0f, 0, 21, 305.0f}, {200.5f, 0, 20, 300.5f}, {200.0f, 1, 21, 95.0f},
         {638.0f, 0, 1, 643.0f},  {50.0f, 1, 10, 0.0f},
+        {636.0f, 0, 1, 641.0f},  // the right side stops it just past 639
     };
     for (const DashCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.startX << (c.facingLeft ? " left" : " right"));
@@ -276,6 +294,7 @@ struct ChargeInputCase {
 TEST_F(ActionSpecials, ChargeAndReleaseThroughControl) {
     const ChargeInputCase cases[] = {
         {"player 1 key", 1, MODE_TWO_PLAYERS},
+        {"player 1 key against the computer", 1, MODE_VS_COMPUTER},
         {"computer player 2", 2, MODE_VS_COMPUTER},
     };
     for (const ChargeInputCase& c : cases) {
