@@ -25,9 +25,10 @@ int deadlines[32] = {};
 
 static bool IsSlot(int slot) { return slot >= 0 && slot < 32; }
 
-// The clock and the deadlines are 31-bit values whose difference is taken
-// with wrap-around, so a deadline armed near the top of the clock still
-// compares sensibly.
+// Arming and comparing use 32-bit wrap-around arithmetic, so a deadline armed
+// near the top of the 31-bit clock neither overflows nor misreads while the
+// clock climbs to it. Once the clock itself wraps to 0 (every 24.9 days of
+// uptime) such a deadline reads as passed at once: a timer cut short, no worse.
 int ElapsedSinceDeadline(int slot) {
     // A number that names no slot reads like an unarmed one.
     unsigned deadline = IsSlot(slot) ? static_cast<unsigned>(deadlines[slot]) : 0u;
