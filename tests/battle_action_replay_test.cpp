@@ -2,13 +2,13 @@
 // through the replay runner on the real game and its generated media.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -38,12 +38,11 @@ struct Snapshot {
     bool shotDrawn = false;
 };
 
-class ActionReplay : public ::testing::Test {
+class ActionReplay : public replay::MediaFixture {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        ASSERT_TRUE(std::filesystem::exists(kBuild + "/media")) << "the build makes the media";
+        replay::MediaFixture::SetUp();
+        if (HasFatalFailure()) return;
         std::vector<Snapshot>& out = frames;
         ReplayOptions options;
         options.baseDir = kBuild;
@@ -63,11 +62,6 @@ protected:
         };
         result = RunReplayScript(kScript, options);
     }
-    void TearDown() override {
-        headless::Reset();
-        ResetGameState();
-    }
-
     ReplayResult result;
     std::vector<Snapshot> frames;
 };

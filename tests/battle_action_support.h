@@ -8,6 +8,8 @@
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
+#include "tests/support/records.h"
 
 namespace action {
 
@@ -26,12 +28,7 @@ inline std::vector<headless::DrawCall> ImageDraws() {
     return out;
 }
 
-inline int PlaysOf(int handle) {
-    int n = 0;
-    for (const headless::SoundCall& s : headless::Sounds())
-        if (s.op == headless::SND_PLAY && s.handle == handle) n++;
-    return n;
-}
+using records::PlaysOf;
 
 // Puts the fighter into a computer-driven player 2: key codes 0, virtual keys.
 inline void MakeComputerDriven(Fighter& f) {
@@ -41,11 +38,8 @@ inline void MakeComputerDriven(Fighter& f) {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
+        battlesetup::FreshHeroes();
         gameMode = MODE_TWO_PLAYERS;
-        player1 = heroP1Template;
-        player2 = heroP2Template;
         player1.posX = 200.0f;
         player1.posY = 300.0f;
         player2.posX = 400.0f;

@@ -2,41 +2,23 @@
 // fall onto a floor and a walk off a platform, on the real media.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
+#include "tests/support/temp_media.h"
 #include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-// The number after "key": in a frame's line, inside `object` when given
-// ("p1", "p2", "shot1", "shot2").
-double Num(const std::string& line, const std::string& key, const std::string& object = "") {
-    size_t from = 0;
-    if (!object.empty()) {
-        from = line.find("\"" + object + "\":{");
-        if (from == std::string::npos) return -999999;
-    }
-    size_t at = line.find("\"" + key + "\":", from);
-    if (at == std::string::npos) return -999999;
-    return std::stod(line.substr(at + key.size() + 3));
-}
+using replay::Lines;
+using replay::Num;
 
 // Two players from the title: Up wraps the story row round to two players,
 // Space opens the select screen, both confirm at frame 20, and the battle
@@ -48,36 +30,22 @@ const char kToTwoPlayerBattle[] =
     "frame 20 tap PERIOD\n";
 const int kFirstBattleFrame = 21;
 
-class BattleReplay : public ::testing::Test {
+class BattleReplay : public replay::MediaFixture {
 protected:
-    std::string stageDir;
+    fs::path stageDir;
 
-    void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        ASSERT_TRUE(fs::exists(TARNHOLLOW_BINARY_DIR "/media")) << "the build generates the media folder";
-    }
     void TearDown() override {
         if (!stageDir.empty()) fs::remove_all(stageDir);
-        headless::Reset();
-        ResetGameState();
+        replay::MediaFixture::TearDown();
     }
 
     // A copy of the real media folder (as links) with a stage file of our own.
     std::string WithStage(const std::string& stage) {
-        char pattern[] = "/tmp/tarnhollow_replay_XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        stageDir = pattern;
-        fs::create_directory(stageDir + "/media");
-        for (const fs::directory_entry& e : fs::directory_iterator(TARNHOLLOW_BINARY_DIR "/media")) {
-            if (e.path().filename() == "firstmap.txt") continue;
-            fs::create_symlink(e.path(), stageDir + "/media/" + e.path().filename().string());
-        }
-        FILE* f = std::fopen((stageDir + "/media/firstmap.txt").c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        std::fwrite(stage.data(), 1, stage.size(), f);
-        std::fclose(f);
-        return stageDir;
+        stageDir = tempmedia::LinkRealMedia("replay");
+        EXPECT_FALSE(stageDir.empty()) << "no temporary media folder";
+        if (stageDir.empty()) return "";
+        EXPECT_TRUE(tempmedia::ReplaceLink(stageDir / "media" / "firstmap.txt", stage));
+        return stageDir.string();
     }
 
     static std::vector<std::string> Run(const std::string& script, const std::string& base = "") {

@@ -12,6 +12,7 @@
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ protected:
     void SetUp() override {
         headless::Reset();
         ResetGameState();
-        char pattern[] = "/tmp/tarnhollow_stage_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = tempfiles::MakeDir("stage");
+        ASSERT_FALSE(dir.empty()) << "no temporary folder";
         ASSERT_EQ(mkdir((dir + "/media").c_str(), 0755), 0);
         headless::SetBaseDirectory(dir);
     }
@@ -39,10 +39,7 @@ protected:
         rmdir(dir.c_str());
     }
     void WriteStage(const std::string& bytes) {
-        FILE* f = std::fopen((dir + "/media/firstmap.txt").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(tempfiles::Write(dir + "/media/firstmap.txt", bytes));
     }
 };
 

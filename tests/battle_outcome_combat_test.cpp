@@ -6,6 +6,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ const int kS = 31, kDown = 208;
 class OutcomeCombat : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        player1 = heroP1Template;
-        player2 = heroP2Template;
+        battlesetup::FreshHeroes();
         // Face to face, 100 px apart, as the frame leaves them before combat.
         player1.posX = 200; player1.posY = 300; player1.facingLeft = 0;
         player2.posX = 300; player2.posY = 300; player2.facingLeft = 1;

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
 
 namespace {
 
@@ -16,13 +17,10 @@ const int kStart = 100000;
 class OutcomeComputer : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
+        battlesetup::FreshHeroes();
         headless::SetCalendarBase(1700000000);
         headless::SetClock(kStart);
         gameMode = MODE_VS_COMPUTER;
-        player1 = heroP1Template;
-        player2 = heroP2Template;
         player2.keyLeft = player2.keyRight = player2.keyJump = 0;
         player2.keyGuard = player2.keyShoot = player2.keyAttack = 0;
         player1.posY = player2.posY = 300;

@@ -9,6 +9,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -18,10 +20,7 @@ const int kP1LevelUp = 201, kP2LevelUp = 202, kSkillBase = 300;
 class OutcomeDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        player1 = heroP1Template;
-        player2 = heroP2Template;
+        battlesetup::FreshHeroes();
         p1LevelUpImage = kP1LevelUp;
         p2LevelUpImage = kP2LevelUp;
         for (int i = 0; i < 16; i++) skillImages[i] = kSkillBase + i;
@@ -31,12 +30,7 @@ protected:
         headless::ClearRecords();
     }
 
-    static std::vector<headless::DrawCall> Ops(headless::DrawOp op) {
-        std::vector<headless::DrawCall> out;
-        for (const auto& d : headless::Draws())
-            if (d.op == op) out.push_back(d);
-        return out;
-    }
+    static std::vector<headless::DrawCall> Ops(headless::DrawOp op) { return records::DrawsOf(op); }
     // The one banner drawn, or 0 for none; fails on more than one.
     static int BannerDrawn() {
         auto images = Ops(headless::OP_IMAGE_ROTATED);

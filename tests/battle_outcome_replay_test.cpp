@@ -4,7 +4,6 @@
 // are steered from the game state frame by frame.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -35,21 +35,8 @@ std::string Script(int downs) {
     return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-// The number after "key": in the part of a line from the given object on.
-long long Field(const std::string& line, const std::string& key, const std::string& within = "") {
-    size_t from = within.empty() ? 0 : line.find("\"" + within + "\":{");
-    if (from == std::string::npos) return -999999;
-    size_t at = line.find("\"" + key + "\":", from);
-    if (at == std::string::npos) return -999999;
-    return std::stoll(line.substr(at + key.size() + 3));
-}
+using replay::Field;
+using replay::Lines;
 
 // Stand beside the other fighter on its side towards the screen centre, so
 // that the knock-backs push it back into the arena (a fighter that walks
@@ -118,18 +105,7 @@ BattleRun PlayBattle(int downs, bool steerPlayer1, bool steerPlayer2) {
     return run;
 }
 
-class OutcomeReplay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        ASSERT_TRUE(std::filesystem::exists(kBuild + "/media")) << "the build generates the media folder";
-    }
-    void TearDown() override {
-        headless::Reset();
-        ResetGameState();
-    }
-};
+class OutcomeReplay : public replay::MediaFixture {};
 
 TEST_F(OutcomeReplay, BattleAgainstTheComputerToAKnockOut) {
     // A player 1 that fights back tends to push the computer off the floor's

@@ -9,6 +9,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -22,10 +24,7 @@ const std::string kP2Text = "2P\x81\x40Win\x81\x49\x81\x49";
 class OutcomeRound : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        player1 = heroP1Template;
-        player2 = heroP2Template;
+        battlesetup::FreshHeroes();
         player1.posY = player2.posY = 300;
         winSound = kWinSound;
         battleMusic = kBattleMusic;
@@ -37,12 +36,7 @@ protected:
         headless::SetClock(kStart);
     }
 
-    static std::vector<headless::DrawCall> Ops(headless::DrawOp op) {
-        std::vector<headless::DrawCall> out;
-        for (const auto& d : headless::Draws())
-            if (d.op == op) out.push_back(d);
-        return out;
-    }
+    static std::vector<headless::DrawCall> Ops(headless::DrawOp op) { return records::DrawsOf(op); }
     static int Count(headless::SoundOp op, int handle) {
         int n = 0;
         for (const auto& s : headless::Sounds())

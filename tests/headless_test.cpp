@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -195,24 +196,9 @@ std::string MakeMp3(int samples) {
     return out;
 }
 
-class HeadlessTest : public ::testing::Test {
+class HeadlessTest : public tempfiles::BaseDirFixture {
 protected:
-    void SetUp() override {
-        headless::Reset();
-        char tmpl[] = "/tmp/tarnhollow_headless_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        headless::SetBaseDirectory(dir_);
-    }
-    void TearDown() override {
-        headless::Reset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string P(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
+    void SetUp() override { StartIn("headless"); }
     // Runs a load that must fail; checks the one stderr line it leaves.
     template <typename F>
     void ExpectReportedFailure(F load, const char* operation, const std::string& file) {
@@ -223,7 +209,6 @@ protected:
         EXPECT_NE(err.find(file), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
-    std::string dir_;
 };
 
 // ---- Pictures --------------------------------------------------------------------

@@ -13,27 +13,13 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-class FileReaderTest : public ::testing::Test {
+class FileReaderTest : public tempfiles::BaseDirFixture {
 protected:
-    void SetUp() override {
-        headless::Reset();
-        char tmpl[] = "/tmp/tarnhollow_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        headless::SetBaseDirectory(dir_);
-    }
-    void TearDown() override {
-        headless::Reset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-    }
-    std::string dir_;
+    void SetUp() override { StartIn("files"); }
 };
 
 struct LineCase {

@@ -2,39 +2,29 @@
 // file system; the layer finds them on Linux.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/headless.h"
 #include "platform/internal.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-class GamePathTest : public ::testing::Test {
+class GamePathTest : public tempfiles::BaseDirFixture {
 protected:
     void SetUp() override {
-        headless::Reset();
-        char tmpl[] = "/tmp/tarnhollow_path_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        StartIn("path");
+        if (HasFatalFailure()) return;
         for (const char* d : {"/media", "/media/story", "/MEDIA", "/media/Chara"})
             ASSERT_EQ(mkdir((dir_ + d).c_str(), 0755), 0);
-        for (const char* f : {"/media/story/OP01.png", "/media/story/op04.png",
-                              "/media/story/op01.png", "/MEDIA/title.png",
-                              "/media/Chara/Yusya.png"})
-            std::ofstream(dir_ + f) << "x";
-        platform::SetBaseDirectory(dir_);
+        for (const char* f : {"media/story/OP01.png", "media/story/op04.png",
+                              "media/story/op01.png", "MEDIA/title.png",
+                              "media/Chara/Yusya.png"})
+            Write(f, "x");
     }
-    void TearDown() override {
-        headless::Reset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string dir_;
 };
 
 TEST_F(GamePathTest, ResolvesRelativeToTheBaseFolder) {

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -30,32 +31,10 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using replay::Field;
+using replay::Lines;
 
-// The number after "key": in a line (the runner writes no blanks).
-long long Field(const std::string& line, const std::string& key) {
-    size_t at = line.find("\"" + key + "\":");
-    if (at == std::string::npos) return -999999;
-    return std::stoll(line.substr(at + key.size() + 3));
-}
-
-class ReplayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        ASSERT_TRUE(std::filesystem::exists(kBuild + "/media")) << "the build generates the media folder";
-    }
-    void TearDown() override {
-        headless::Reset();
-        ResetGameState();
-    }
-};
+class ReplayTest : public replay::MediaFixture {};
 
 TEST_F(ReplayTest, SameScriptGivesTheSameBytes) {
     std::string script = ReadText(kSource + "/tests/replays/title_to_battle.txt");

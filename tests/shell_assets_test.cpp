@@ -11,6 +11,7 @@
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/temp_media.h"
 
 namespace fs = std::filesystem;
 
@@ -50,26 +51,18 @@ protected:
     // except for the one file the test breaks.
     void UseCopyWithout(const std::string& relative, const char* replacement) {
         ASSERT_TRUE(fs::exists(kMedia)) << "the build generates " << kMedia;
-        char pattern[] = "/tmp/tarnhollow_assets_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        copy = pattern;
-        fs::create_directories(copy / "media");
-        for (const fs::directory_entry& e : fs::recursive_directory_iterator(kMedia)) {
-            fs::path target = copy / "media" / fs::relative(e.path(), kMedia);
-            if (e.is_directory())
-                fs::create_directories(target);
-            else
-                fs::create_symlink(e.path(), target);
-        }
+        copy = tempmedia::LinkRealMedia("assets");
+        ASSERT_FALSE(copy.empty()) << "no temporary media folder";
         fs::path broken = copy / "media" / relative;
         ASSERT_TRUE(fs::is_symlink(broken)) << relative;
-        fs::remove(broken);
         if (replacement == kTruncate) {
             std::ifstream in(kMedia / relative, std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+            tempmedia::ReplaceLink(broken, bytes.substr(0, bytes.size() / 2));
         } else if (replacement != nullptr) {
-            std::ofstream(broken, std::ios::binary) << replacement;
+            tempmedia::ReplaceLink(broken, replacement);
+        } else {
+            fs::remove(broken);
         }
         headless::SetBaseDirectory(copy.string());
     }

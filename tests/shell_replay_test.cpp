@@ -1,8 +1,6 @@
 // Whole roads through the game, run by the replay runner on the real media.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,42 +8,16 @@
 #include "platform/headless.h"
 #include "shell/frame.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
 #include "tools/replay/replay.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using replay::Field;
+using replay::Lines;
 
-// The number after "key": in a line, searched from the start of `object`
-// ("" = the whole line; "p2" = inside player 2's record).
-long long Field(const std::string& line, const std::string& key, const std::string& object = "") {
-    size_t from = 0;
-    if (!object.empty()) {
-        from = line.find("\"" + object + "\":{");
-        if (from == std::string::npos) return -999999;
-    }
-    size_t at = line.find("\"" + key + "\":", from);
-    if (at == std::string::npos) return -999999;
-    return std::stoll(line.substr(at + key.size() + 3));
-}
-
-class ShellReplay : public ::testing::Test {
+class ShellReplay : public replay::MediaFixture {
 protected:
-    void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        ASSERT_TRUE(std::filesystem::exists(TARNHOLLOW_BINARY_DIR "/media"))
-            << "the build generates the media folder";
-    }
-    void TearDown() override {
-        headless::Reset();
-        ResetGameState();
-    }
     // The scenes in the order the run visited them, repeats folded.
     static std::vector<int> Scenes(const std::vector<std::string>& lines) {
         std::vector<int> scenes;

@@ -5,6 +5,7 @@
 #include "platform/headless.h"
 #include "shell/frame.h"
 #include "shell/shell.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ protected:
             if (d.handle == handle) return &d;
         return nullptr;
     }
-    static int Plays(int handle) {
-        int n = 0;
-        for (const headless::SoundCall& s : headless::Sounds())
-            if (s.op == headless::SND_PLAY && s.handle == handle) n++;
-        return n;
-    }
+    static int Plays(int handle) { return records::PlaysOf(handle); }
     static bool Stopped(int handle) {
         for (const headless::SoundCall& s : headless::Sounds())
             if (s.op == headless::SND_STOP && s.handle == handle) return true;

@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "shell/frame.h"
 #include "shell/shell.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ protected:
             if (d.handle == handle && d.op == headless::OP_IMAGE_ROTATED) return &d;
         return nullptr;
     }
-    static int Plays(int handle) {
-        int n = 0;
-        for (const headless::SoundCall& s : headless::Sounds())
-            if (s.op == headless::SND_PLAY && s.handle == handle) n++;
-        return n;
-    }
+    static int Plays(int handle) { return records::PlaysOf(handle); }
     static int PlaysAny() {
         int n = 0;
         for (const headless::SoundCall& s : headless::Sounds())
