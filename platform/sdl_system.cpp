@@ -32,6 +32,10 @@ void PumpEvents() {
 
 namespace {
 
+bool IsInvisibleDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
 bool CreateWindow(Backend& s) {
     Uint32 flags = SDL_WINDOW_SHOWN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -81,18 +85,24 @@ int LibInit() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Players alt-tab out of a full-screen game; it should stay up.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        platform::ReportFailure("LibInit", "(display)", SDL_GetError());
-        return -1;
-    }
     // The sound device first, so the workers know the format to convert to;
-    // then the media folder is decoded while the window and renderer (the
-    // slow part: a GL context) are made.
+    // then the media folder is decoded while the display, the window and
+    // the renderer (the slow part: a GL context) are set up.
     sdl::SoundStart();
     sdl::PrefetchRearm();
     std::string media;
     if (platform::ResolveGamePath("media", &media)) sdl::PrefetchStart(media);
-    if (!sdl::CreateWindow(s) || !sdl::VideoStart()) {
+    bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!video) {
+        platform::ReportFailure("LibInit", "(display)", SDL_GetError());
+    } else if (!SDL_getenv("SDL_VIDEODRIVER") && sdl::IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        // Without a display SDL falls back to drawing nowhere; a game that
+        // nobody can see or stop is worse than one that does not start.
+        platform::ReportFailure("LibInit", "(display)", "no display to open a window on (is DISPLAY set?)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        video = false;
+    }
+    if (!video || !sdl::CreateWindow(s) || !sdl::VideoStart()) {
         sdl::PrefetchStop();
         sdl::SoundStop();
         if (s.window) SDL_DestroyWindow(s.window);

@@ -7,10 +7,13 @@
 // The pace is the layer's own 60 Hz deadline, not vsync: the game counts some
 // movements in frames and its story fades in presents, so the pace has to be
 // steady, and vsync is not (it does not pace at all on some renderers).
+// What is left of a frame after the present goes to uploading pictures that
+// loaded but have not been drawn yet.
 #include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/internal.h"
@@ -22,14 +25,26 @@
 namespace sdl {
 namespace {
 
+// One decoded picture. Its pixels go to the renderer when it is first drawn,
+// or earlier in the idle time between frames: start-up then never waits for
+// a hundred uploads, and a picture that loaded has been checked in full.
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    platform::Rgba pixels;          // until uploaded
+    std::string path;               // for a report if the upload fails
+    bool failed = false;
+};
+
 struct Image {
-    SDL_Texture* texture;   // shared by every piece of one strip
+    int picture;                    // index into pictures; strips share one
     SDL_Rect source;
 };
 
 struct Video {
-    std::vector<SDL_Texture*> textures;  // owned
-    std::vector<Image> images;           // handle h is images[h - 1]
+    std::vector<std::unique_ptr<Picture>> pictures;
+    std::vector<Image> images;      // handle h is images[h - 1]
+    size_t nextUpload = 0;          // pictures before this one are uploaded (or failed)
+    int maxTextureW = 0, maxTextureH = 0;   // 0: no limit known
     Uint8 tintR = 255, tintG = 255, tintB = 255;
     // Present pacing: frame n of the current run is due at base + n / 60 s.
     bool paced = false;
@@ -53,6 +68,40 @@ timespec FromNanos(long long n) {
     return t;
 }
 
+// The picture's texture, uploading it now if that has not happened yet;
+// null if it cannot be made.
+SDL_Texture* TextureOf(Picture& p) {
+    if (p.texture || p.failed) return p.texture;
+    Backend& s = State();
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       p.pixels.width, p.pixels.height);
+    if (t && SDL_UpdateTexture(t, nullptr, p.pixels.pixels.data(), p.pixels.width * 4) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (!t) {
+        platform::ReportFailure("DrawImage", p.path, std::string("cannot make a texture: ") + SDL_GetError());
+        p.failed = true;
+    } else {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        p.texture = t;
+    }
+    p.pixels = platform::Rgba();
+    return p.texture;
+}
+
+// Uploads waiting pictures until untilNs (monotonic) is near.
+void UploadWhileIdle(long long untilNs) {
+    Video& v = V();
+    const long long kMargin = 3000000;   // an upload of a full screen takes about 1 ms
+    while (v.nextUpload < v.pictures.size()) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (ToNanos(now) + kMargin > untilNs) break;
+        TextureOf(*v.pictures[v.nextUpload++]);
+    }
+}
+
 void WaitForNextFrame() {
     Video& v = V();
     timespec now;
@@ -73,16 +122,26 @@ void WaitForNextFrame() {
         v.frameIndex = 0;
         return;
     }
+    UploadWhileIdle(due);
     timespec target = FromNanos(due);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
     }
 }
 
-const Image* Lookup(int handle) {
+struct Drawable {
+    SDL_Texture* texture;
+    const SDL_Rect* source;
+};
+
+bool Lookup(int handle, Drawable* out) {
     Video& v = V();
-    if (handle <= 0 || static_cast<size_t>(handle) > v.images.size()) return nullptr;
+    if (handle <= 0 || static_cast<size_t>(handle) > v.images.size()) return false;
     const Image& img = v.images[handle - 1];
-    return img.texture ? &img : nullptr;
+    SDL_Texture* t = TextureOf(*v.pictures[img.picture]);
+    if (!t) return false;
+    out->texture = t;
+    out->source = &img.source;
+    return true;
 }
 
 void PrepareTexture(SDL_Texture* texture, int transparent) {
@@ -91,44 +150,42 @@ void PrepareTexture(SDL_Texture* texture, int transparent) {
     SDL_SetTextureColorMod(texture, v.tintR, v.tintG, v.tintB);
 }
 
-// The picture of a game path as a texture, or null after reporting why not.
-SDL_Texture* LoadTexture(const char* operation, const char* path, int* width, int* height) {
+// The picture of a game path, decoded, as an index into pictures; -1 after
+// reporting why not.
+int LoadPicture(const char* operation, const char* path, int* width, int* height) {
     Backend& s = State();
     std::string shown = path ? path : "(null)";
     if (!s.started) {
         platform::ReportFailure(operation, shown, "the library is not started");
-        return nullptr;
+        return -1;
     }
     std::string host;
     if (!platform::ResolveGamePath(path, &host)) {
         platform::ReportFailure(operation, host, "no such file");
-        return nullptr;
+        return -1;
     }
     Decoded d = TakeDecoded(host, DECODE_IMAGE);
     if (!d.ok) {
         platform::ReportFailure(operation, host, d.reason);
-        return nullptr;
+        return -1;
     }
-    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       d.image.width, d.image.height);
-    if (!t) {
-        platform::ReportFailure(operation, host, SDL_GetError());
-        return nullptr;
+    Video& v = V();
+    if ((v.maxTextureW > 0 && d.image.width > v.maxTextureW) ||
+        (v.maxTextureH > 0 && d.image.height > v.maxTextureH)) {
+        platform::ReportFailure(operation, host, "picture is larger than the renderer's textures");
+        return -1;
     }
-    if (SDL_UpdateTexture(t, nullptr, d.image.pixels.data(), d.image.width * 4) != 0) {
-        platform::ReportFailure(operation, host, SDL_GetError());
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    V().textures.push_back(t);
+    std::unique_ptr<Picture> p(new Picture);
     *width = d.image.width;
     *height = d.image.height;
-    return t;
+    p->pixels = std::move(d.image);
+    p->path = host;
+    v.pictures.push_back(std::move(p));
+    return static_cast<int>(v.pictures.size()) - 1;
 }
 
-int AddImage(SDL_Texture* texture, int x, int y, int w, int h) {
-    V().images.push_back(Image{texture, SDL_Rect{x, y, w, h}});
+int AddImage(int picture, int x, int y, int w, int h) {
+    V().images.push_back(Image{picture, SDL_Rect{x, y, w, h}});
     return static_cast<int>(V().images.size());
 }
 
@@ -155,6 +212,11 @@ bool VideoStart() {
         return false;
     }
     SDL_SetTextureBlendMode(s.backScreen, SDL_BLENDMODE_NONE);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
+        V().maxTextureW = info.max_texture_width;
+        V().maxTextureH = info.max_texture_height;
+    }
     SelectBackScreen();
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
@@ -165,9 +227,11 @@ bool VideoStart() {
 void VideoStop() {
     Backend& s = State();
     Video& v = V();
-    for (SDL_Texture* t : v.textures) SDL_DestroyTexture(t);
-    v.textures.clear();
+    for (auto& p : v.pictures)
+        if (p->texture) SDL_DestroyTexture(p->texture);
+    v.pictures.clear();
     v.images.clear();
+    v.nextUpload = 0;
     v.tintR = v.tintG = v.tintB = 255;
     v.paced = false;
     if (s.backScreen) SDL_DestroyTexture(s.backScreen);
@@ -240,9 +304,9 @@ int PresentBackScreen() {
 
 int LoadImageHandle(const char* path, int) {
     int w = 0, h = 0;
-    SDL_Texture* t = sdl::LoadTexture("LoadImageHandle", path, &w, &h);
-    if (!t) return -1;
-    return sdl::AddImage(t, 0, 0, w, h);
+    int picture = sdl::LoadPicture("LoadImageHandle", path, &w, &h);
+    if (picture < 0) return -1;
+    return sdl::AddImage(picture, 0, 0, w, h);
 }
 
 int LoadImageStrip(const char* path, int count, int across, int down, int width, int height,
@@ -254,8 +318,8 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
         return -1;
     }
     int w = 0, h = 0;
-    SDL_Texture* t = sdl::LoadTexture("LoadImageStrip", path, &w, &h);
-    if (!t) return -1;
+    int picture = sdl::LoadPicture("LoadImageStrip", path, &w, &h);
+    if (picture < 0) return -1;
     if (static_cast<long long>(across) * width > w || static_cast<long long>(down) * height > h) {
         std::string host;
         platform::ResolveGamePath(path, &host);
@@ -264,20 +328,20 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
                                     ", too small for " + std::to_string(across) + "x" +
                                     std::to_string(down) + " pieces of " + std::to_string(width) +
                                     "x" + std::to_string(height));
-        return -1;   // the texture stays with the others until LibEnd
+        return -1;   // the picture stays with the others until LibEnd
     }
     for (int i = 0; i < count; i++)
-        handles[i] = sdl::AddImage(t, (i % across) * width, (i / across) * height, width, height);
+        handles[i] = sdl::AddImage(picture, (i % across) * width, (i / across) * height, width, height);
     return 0;
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {
     sdl::Backend& s = sdl::State();
-    const sdl::Image* img = sdl::Lookup(handle);
-    if (!s.started || !img) return -1;
-    sdl::PrepareTexture(img->texture, transparent);
-    SDL_Rect dst{x, y, img->source.w, img->source.h};
-    SDL_RenderCopy(s.renderer, img->texture, &img->source, &dst);
+    sdl::Drawable img;
+    if (!s.started || !sdl::Lookup(handle, &img)) return -1;
+    sdl::PrepareTexture(img.texture, transparent);
+    SDL_Rect dst{x, y, img.source->w, img.source->h};
+    SDL_RenderCopy(s.renderer, img.texture, img.source, &dst);
     return 0;
 }
 
@@ -286,22 +350,22 @@ int DrawImage(int x, int y, int handle, int transparent) {
 int DrawImageRotated(int x, int y, double scale, double angle, int handle, int transparent,
                      int mirror) {
     sdl::Backend& s = sdl::State();
-    const sdl::Image* img = sdl::Lookup(handle);
-    if (!s.started || !img) return -1;
+    sdl::Drawable img;
+    if (!s.started || !sdl::Lookup(handle, &img)) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
-    double scaledW = img->source.w * std::fabs(scale), scaledH = img->source.h * std::fabs(scale);
+    double scaledW = img.source->w * std::fabs(scale), scaledH = img.source->h * std::fabs(scale);
     if (scaledW > 65536 || scaledH > 65536) return -1;   // nothing a screen could show
     int w = static_cast<int>(std::lround(scaledW));
     int h = static_cast<int>(std::lround(scaledH));
     if (w <= 0 || h <= 0) return 0;
-    sdl::PrepareTexture(img->texture, transparent);
+    sdl::PrepareTexture(img.texture, transparent);
     SDL_Rect dst{x - w / 2, y - h / 2, w, h};
     double degrees = angle * 180.0 / M_PI;
     SDL_RendererFlip flip = mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     if (degrees == 0.0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopy(s.renderer, img->texture, &img->source, &dst);
+        SDL_RenderCopy(s.renderer, img.texture, img.source, &dst);
     else
-        SDL_RenderCopyEx(s.renderer, img->texture, &img->source, &dst, degrees, nullptr, flip);
+        SDL_RenderCopyEx(s.renderer, img.texture, img.source, &dst, degrees, nullptr, flip);
     return 0;
 }
 

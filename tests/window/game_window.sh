@@ -13,6 +13,16 @@ win_require_tools
 [ -x "$BUILD/tarnhollow" ] || win_fail "no $BUILD/tarnhollow (build it first)"
 [ -d "$BUILD/media" ] || win_fail "no $BUILD/media (build the media target first)"
 win_tmpdir
+
+# -- No display at all: start-up fails with 255 and says why, rather than
+# running where nobody can see it.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$BUILD/tarnhollow" \
+    >"$WIN_TMP/game.out" 2>"$WIN_TMP/game.err"
+rc=$?
+[ "$rc" = "255" ] || win_fail "no display: exit status $rc, not 255"
+grep -q "LibInit.*display" "$WIN_TMP/game.err" || win_fail "no display: stderr does not say so"
+echo "ok: without a display start-up ends with 255 and says why"
+
 win_start_xvfb 1024x768x24
 
 # -- Escape ends the game with 0, after it has shown a picture.
