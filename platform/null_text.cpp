@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/internal.h"
+#include "platform/text_bytes.h"
 #include "platform/null_state.h"
 #include "platform/platform.h"
 
@@ -58,20 +59,15 @@ int SetFontStyle(int style) {
 }
 
 int MeasureTextWidth(const char* text, int byteCount, int) {
-    if (!text || byteCount <= 0) return 0;
+    if (!text) return 0;
+    // The same bytes as the real backend measures: whole characters only.
+    int whole = platform::WholeShiftJisBytes(text, byteCount);
     int size = S().fontSize > 0 ? S().fontSize : 0;
     int width = 0;
-    for (int i = 0; i < byteCount && text[i];) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        // A lead byte whose second byte lies outside the count is measured
-        // as the single byte it is.
-        if (platform::IsShiftJisLead(c) && i + 1 < byteCount && text[i + 1]) {
-            width += size;
-            i += 2;
-        } else {
-            width += size / 2;
-            i += 1;
-        }
+    for (int i = 0; i < whole;) {
+        bool pair = platform::IsShiftJisLead(static_cast<unsigned char>(text[i]));
+        width += pair ? size : size / 2;
+        i += pair ? 2 : 1;
     }
     return width;
 }

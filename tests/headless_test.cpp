@@ -413,7 +413,7 @@ TEST_F(HeadlessTest, TextWidthsAndFormattedText) {
     } cases[] = {
         {50, 9, 225},    // the real font's measurement of the first 9 bytes
         {50, 11, 275},
-        {50, 3, 75},     // a count that splits a double-byte character
+        {50, 3, 50},     // a count that splits a double-byte character leaves it out
         {50, 100, 275},  // a count past the end stops at the terminator
         {20, 11, 110},
         {50, 0, 0},

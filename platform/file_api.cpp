@@ -1,4 +1,4 @@
-// Text files: the shared reader, the same in every backend.
+// Text files: both backends read them with the one shared reader.
 #include "platform/internal.h"
 #include "platform/platform.h"
 
