@@ -6,79 +6,50 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 
-static void CopyFrames(int* destination, const int* source, int count) {
-    for (int i = 0; i < count; i++) destination[i] = source[i];
-}
+// Which record and frames each choice gives, side by side. The elite hero
+// is the hero chosen with the guard key held as the battle starts.
+struct FighterChoice {
+    int character;
+    int elite;
+    const Fighter* record;
+    const int* frames;
+    int frameCount;
+    int fireSound;   // player 2's entrance, except the elite hero's
+};
+
+static const FighterChoice player1Choices[] = {
+    {CHAR_HERO, 1, &eliteHeroP1Template, eliteHeroFrames, 9, 0},
+    {CHAR_HERO, 0, &heroP1Template, heroFrames, 9, 0},
+    {CHAR_WIZARD, 0, &wizardP1Template, wizardFrames, 9, 0},
+    {CHAR_GOLEM, 0, &golemP1Template, golemFrames, 10, 0},
+};
+
+static const FighterChoice player2Choices[] = {
+    {CHAR_HERO, 1, &eliteHeroP2Template, eliteHeroFrames, 9, 0},
+    {CHAR_HERO, 0, &heroP2Template, heroFrames, 9, 1},
+    {CHAR_WIZARD, 0, &wizardP2Template, wizardFrames, 9, 1},
+    {CHAR_GOLEM, 0, &golemP2Template, golemFrames, 10, 1},
+    {CHAR_BOSS, 0, &bossP2Template, bossFrames, 9, 1},
+    // One step past the boss: a plain hero record in the elite hero's frames.
+    {5, 0, &heroP2Template, eliteHeroFrames, 9, 1},
+};
 
 // The guard key is read from the record as it stands before the copy. After
 // a round against the computer player 2 carries player 1's keys, so S then
 // makes either side's hero the elite one; that is intended.
-static bool HoldsGuard(const Fighter& fighter) { return IsKeyDown(fighter.keyGuard) == 1; }
+static int HoldsGuard(const Fighter& fighter) { return IsKeyDown(fighter.keyGuard) == 1; }
 
-static void BuildPlayer1() {
-    switch (player1.character) {
-    case CHAR_HERO:
-        if (HoldsGuard(player1)) {
-            player1 = eliteHeroP1Template;
-            CopyFrames(player1Frames, eliteHeroFrames, 9);
-        } else {
-            player1 = heroP1Template;
-            CopyFrames(player1Frames, heroFrames, 9);
-        }
-        break;
-    case CHAR_WIZARD:
-        player1 = wizardP1Template;
-        CopyFrames(player1Frames, wizardFrames, 9);
-        break;
-    case CHAR_GOLEM:
-        player1 = golemP1Template;
-        CopyFrames(player1Frames, golemFrames, 10);
-        break;
-    default:
-        // The select screen never leaves player 1 outside the table; keep
-        // the record as it is rather than guess a fighter.
-        break;
-    }
-}
-
-static void BuildPlayer2() {
-    int character = player2.character;
-    if (character == CHAR_HERO && HoldsGuard(player2)) {
-        // The elite hero enters without the fire sound.
-        player2 = eliteHeroP2Template;
-        CopyFrames(player2Frames, eliteHeroFrames, 9);
+// A character without a row keeps its record and frames from before; the
+// select screen never offers one.
+static void BuildFighter(Fighter& fighter, int* frames, const FighterChoice* choices, int count) {
+    int elite = fighter.character == CHAR_HERO && HoldsGuard(fighter);
+    for (int i = 0; i < count; i++) {
+        const FighterChoice& choice = choices[i];
+        if (choice.character != fighter.character || choice.elite != elite) continue;
+        if (choice.fireSound) PlaySoundHandle(fireSound, 1, 1);
+        fighter = *choice.record;
+        for (int f = 0; f < choice.frameCount; f++) frames[f] = choice.frames[f];
         return;
-    }
-    switch (character) {
-    case CHAR_HERO:
-        PlaySoundHandle(fireSound, 1, 1);
-        player2 = heroP2Template;
-        CopyFrames(player2Frames, heroFrames, 9);
-        break;
-    case CHAR_WIZARD:
-        PlaySoundHandle(fireSound, 1, 1);
-        player2 = wizardP2Template;
-        CopyFrames(player2Frames, wizardFrames, 9);
-        break;
-    case CHAR_GOLEM:
-        PlaySoundHandle(fireSound, 1, 1);
-        player2 = golemP2Template;
-        CopyFrames(player2Frames, golemFrames, 10);
-        break;
-    case CHAR_BOSS:
-        PlaySoundHandle(fireSound, 1, 1);
-        player2 = bossP2Template;
-        CopyFrames(player2Frames, bossFrames, 9);
-        break;
-    case 5:
-        // One step past the boss: a plain hero record in the elite hero's frames.
-        PlaySoundHandle(fireSound, 1, 1);
-        player2 = heroP2Template;
-        CopyFrames(player2Frames, eliteHeroFrames, 9);
-        break;
-    default:
-        // Any other number keeps player 2's record and frames from before.
-        break;
     }
 }
 
@@ -91,8 +62,10 @@ void StartBattle() {
     StopSoundHandle(storyThemeChapter3);
     StopSoundHandle(storyThemeFinale);
 
-    BuildPlayer1();
-    BuildPlayer2();
+    BuildFighter(player1, player1Frames, player1Choices,
+                 sizeof player1Choices / sizeof player1Choices[0]);
+    BuildFighter(player2, player2Frames, player2Choices,
+                 sizeof player2Choices / sizeof player2Choices[0]);
 
     if (gameMode == MODE_VS_COMPUTER) {
         aiScratch.aiActionPending = 0;
