@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib.sh"
 
 BUILD=${1:?usage: battle_action_fight.sh <build-dir>}
 BUILD=$(cd "$BUILD" && pwd)
-win_require_tools
-[ -x "$BUILD/tarnhollow" ] || win_fail "no $BUILD/tarnhollow (build it first)"
-[ -d "$BUILD/media" ] || win_fail "no $BUILD/media (build the media target first)"
-win_tmpdir
-win_start_xvfb 1024x768x24
+win_setup "$BUILD"
 
 # The 640x480 window sits in the middle of the 1024x768 screen.
 OX=192
@@ -23,23 +19,22 @@ box() { echo "$3x$4+$(($1 + OX))+$(($2 + OY))"; }
 # Pixels that differ by more than a little between two pictures in a box.
 differs() {
     local n
-    convert "$1" -crop "$3" +repage "$WIN_TMP/crop_a.png" || win_fail "crop $1"
-    convert "$2" -crop "$3" +repage "$WIN_TMP/crop_b.png" || win_fail "crop $2"
+    win_crop "$1" "$3" "$WIN_TMP/crop_a.png"
+    win_crop "$2" "$3" "$WIN_TMP/crop_b.png"
     n=$(compare -metric AE -fuzz 8% "$WIN_TMP/crop_a.png" "$WIN_TMP/crop_b.png" null: 2>&1 |
         awk '{ print int($1) }')
     [ "${n:-0}" -gt 20 ]
 }
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 win_start_game "$BUILD"
 win_find_window
 sleep 0.5
 # Title: Down twice is the two-player battle; the select screen: player 1
 # confirms with its attack key and Space starts the battle.
-win_key Down; sleep 0.2
-win_key Down; sleep 0.2
-win_key space; sleep 0.5
-win_key 2; sleep 0.2
+win_key Down 0.2
+win_key Down 0.2
+win_key space 0.5
+win_key 2 0.2
 win_key space
 sleep 0.3
 # The fighters start high above the floor and are still falling here.
@@ -59,7 +54,7 @@ echo "ok: both fighters fell and stand on the floor"
 # Jump straight up where no platform is above, then walk left and swing.
 win_key w
 sleep 1.5
-hold a 0.5
+win_hold a 0.5
 sleep 0.2
 win_key 2
 sleep 0.5

@@ -13,30 +13,13 @@ source "$here/lib.sh"
 # shellcheck source=battle_outcome_common.inc
 source "$here/battle_outcome_common.inc"
 
-win_require_tools
-[ -f "$build/media/title.png" ] || win_fail "no media folder at $build/media"
-win_tmpdir
-if [ -n "${KEEP_SHOTS:-}" ]; then
-    shots=$(mktemp -d /tmp/tarnhollow_two_players_XXXXXX)
-    echo "screenshots in $shots"
-else
-    shots=$WIN_TMP
-fi
-win_start_xvfb
-# In a sanitizer build the system's font and display libraries report
-# leaks of their own at exit; those are not the game's.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-win_start_game "$build"
-win_find_window
-sleep 1
+battle_outcome_open two_players
 
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+for k in Down Down space; do win_key "$k" 0.4; done   # two players, select
+win_key 2 0.3        # player 1 confirms the hero
+win_key period 1.5   # player 2 confirms; both ready starts the battle
 
-for k in Down Down space; do win_key "$k"; sleep 0.4; done   # two players, select
-win_key 2; sleep 0.3        # player 1 confirms the hero
-win_key period; sleep 1.5   # player 2 confirms; both ready starts the battle
-
-shot battle_start
+win_shot battle_start
 read -r n1 x1 _ <<<"$(marker battle_start '#E03030')"
 read -r n2 x2 _ <<<"$(marker battle_start '#3060E0')"
 [ "$n1" -gt 300 ] && [ "$n2" -gt 300 ] || win_fail "no battle with both player markers on the screen"
@@ -48,10 +31,10 @@ deadline=$((SECONDS + 150))
 step=0
 while [ $SECONDS -lt $deadline ]; do
     step=$((step + 1))
-    shot now
+    win_shot now
     if [ "$(winner_text_pixels now)" -gt 150 ]; then
         knocked_out=$step
-        cp "$shots/now.png" "$shots/winner.png"
+        cp "$WIN_SHOTS/now.png" "$WIN_SHOTS/winner.png"
         break
     fi
     read -r n1 x1 _ <<<"$(marker now '#E03030')"
@@ -66,9 +49,9 @@ while [ $SECONDS -lt $deadline ]; do
     [ "$target" -gt 590 ] && target=590
     gap=$((target - x1))
     if [ "$gap" -gt 20 ]; then
-        hold d "$(awk -v g="$gap" 'BEGIN { t = g / 150; if (t > 0.5) t = 0.5; print t }')"
+        win_hold d "$(awk -v g="$gap" 'BEGIN { t = g / 150; if (t > 0.5) t = 0.5; print t }')"
     elif [ "$gap" -lt -20 ]; then
-        hold a "$(awk -v g="$gap" 'BEGIN { t = -g / 150; if (t > 0.5) t = 0.5; print t }')"
+        win_hold a "$(awk -v g="$gap" 'BEGIN { t = -g / 150; if (t > 0.5) t = 0.5; print t }')"
     else
         for _ in 1 2 3; do win_key 2; sleep 0.15; done
     fi
@@ -80,7 +63,7 @@ kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended during the battl
 # frame, and once through the floor it falls out of sight.
 read -r _ _ y2a <<<"$(marker winner '#3060E0')"
 sleep 0.3
-shot sinking
+win_shot sinking
 read -r n2b _ y2b <<<"$(marker sinking '#3060E0')"
 if [ "$n2b" -ge 300 ] && [ $((y2b - y2a)) -lt 5 ]; then
     win_fail "player 2 does not sink after the knock-out ($y2a -> $y2b)"
@@ -88,14 +71,11 @@ fi
 
 # Three seconds after the knock-out the select screen for two players.
 sleep 3.5
-shot after
-convert "$build/media/sakaba/sakaba.png" -crop 640x480+640+0 +repage "$WIN_TMP/select_backdrop.png"
-diff=$(compare -metric AE -fuzz 12% "$shots/after.png" "$WIN_TMP/select_backdrop.png" null: 2>&1 | sed 's/ .*//')
-pct=$(awk -v n="$diff" 'BEGIN { printf "%d", n * 100 / (640 * 480) }')
+win_shot after
+win_piece "$build/media/sakaba/sakaba.png" 1 640 480 "$WIN_TMP/select_backdrop.png"
+pct=$(win_differing "$WIN_SHOTS/after.png" "$WIN_TMP/select_backdrop.png")
 [ "$pct" -lt 40 ] || win_fail "not back on the two-player select screen ($pct% differ from its backdrop)"
 
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-win_wait_exit 10
-[ "$WIN_GAME_RC" -eq 0 ] || win_fail "the game ended with $WIN_GAME_RC after Escape"
-if grep -q -E 'AddressSanitizer|runtime error' "$WIN_TMP/game.err"; then win_fail "sanitizer report"; fi
+win_quit_with_escape 10
+battle_outcome_no_sanitizer_report
 echo "PASS: two-player battle to a knock-out after $knocked_out steps, winner shown, select screen back"

@@ -12,28 +12,13 @@ source "$here/lib.sh"
 # shellcheck source=battle_outcome_common.inc
 source "$here/battle_outcome_common.inc"
 
-win_require_tools
-[ -f "$build/media/title.png" ] || win_fail "no media folder at $build/media"
-win_tmpdir
-if [ -n "${KEEP_SHOTS:-}" ]; then
-    shots=$(mktemp -d /tmp/tarnhollow_vs_computer_XXXXXX)
-    echo "screenshots in $shots"
-else
-    shots=$WIN_TMP
-fi
-win_start_xvfb
-# In a sanitizer build the system's font and display libraries report
-# leaks of their own at exit; those are not the game's.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-win_start_game "$build"
-win_find_window
-sleep 1
+battle_outcome_open vs_computer
 
-for k in Down space; do win_key "$k"; sleep 0.4; done   # against the computer, select
-win_key 2; sleep 0.3       # player 1 confirms the hero
-win_key space; sleep 1     # start the battle
+for k in Down space; do win_key "$k" 0.4; done   # against the computer, select
+win_key 2 0.3       # player 1 confirms the hero
+win_key space 1     # start the battle
 
-shot start
+win_shot start
 read -r n x _ <<<"$(marker start '#40B060')"
 [ "$n" -gt 300 ] || win_fail "no battle with the computer's marker on the screen"
 
@@ -48,12 +33,10 @@ i=0
 while [ $SECONDS -lt $end ]; do
     kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended after $i screenshots"
     k=${keys[$((RANDOM % ${#keys[@]}))]}
-    xdotool keydown "$k"
-    sleep "0.$(printf '%02d' $((5 + RANDOM % 35)))"
-    xdotool keyup "$k"
+    win_hold "$k" "0.$(printf '%02d' $((5 + RANDOM % 35)))"
     if [ $SECONDS -ge $next_shot ]; then
         i=$((i + 1))
-        shot "s$i"
+        win_shot "s$i"
         read -r n x _ <<<"$(marker "s$i" '#40B060')"
         # Only a marker of about its own size counts (after a knock-out the
         # game may have gone on to other screens).
@@ -73,8 +56,6 @@ done
 [ $((max - min)) -ge 20 ] ||
     win_fail "the computer did not move: its marker stayed between x $min and $max (${positions[*]})"
 
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-win_wait_exit 10
-[ "$WIN_GAME_RC" -eq 0 ] || win_fail "the game ended with $WIN_GAME_RC after Escape"
-if grep -q -E 'AddressSanitizer|runtime error' "$WIN_TMP/game.err"; then win_fail "sanitizer report"; fi
+win_quit_with_escape 10
+battle_outcome_no_sanitizer_report
 echo "PASS: a minute against the computer; its marker seen at x ${positions[*]}"

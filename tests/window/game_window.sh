@@ -10,8 +10,7 @@ source "$(dirname "$0")/lib.sh"
 BUILD=${1:?usage: game_window.sh <build-dir>}
 BUILD=$(cd "$BUILD" && pwd)
 win_require_tools
-[ -x "$BUILD/tarnhollow" ] || win_fail "no $BUILD/tarnhollow (build it first)"
-[ -d "$BUILD/media" ] || win_fail "no $BUILD/media (build the media target first)"
+win_require_build "$BUILD"
 win_tmpdir
 
 # -- No display at all: start-up fails with 255 and says why, rather than
@@ -34,8 +33,7 @@ win_screenshot "$WIN_TMP/title.png"
 win_not_black "$WIN_TMP/title.png" || win_fail "the window shows only black"
 # Windowed at 640x480: the picture sits in the middle of the screen and the
 # corners of the screen stay black.
-corner=$(convert "$WIN_TMP/title.png" -crop 1x1+0+0 -format '%[fx:r+g+b]' info:)
-[ "$corner" = "0" ] || win_fail "the screen's corner is not black: the window is not 640x480"
+[ "$(win_max "$WIN_TMP/title.png" 1x1+0+0)" = "0" ] || win_fail "the screen's corner is not black: the window is not 640x480"
 size=$(xdotool getwindowgeometry "$WIN_WID" | awk '/Geometry/ { print $2 }')
 [ "$size" = "640x480" ] || win_fail "window is $size, not 640x480"
 # A resized window shows the same picture scaled, 4:3 kept: at 1000x500 it
@@ -135,10 +133,9 @@ sleep 0.5
 size=$(xdotool getwindowgeometry "$WIN_WID" | awk '/Geometry/ { print $2 }')
 [ "$size" = "1280x720" ] || win_fail "-f: window is $size, not the display's 1280x720"
 win_screenshot "$WIN_TMP/full.png"
-brightness() { convert "$WIN_TMP/full.png" -crop "$1" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:; }
-[ "$(brightness 160x720+0+0)" = "0" ] || win_fail "-f: no black bar on the left"
-[ "$(brightness 160x720+1120+0)" = "0" ] || win_fail "-f: no black bar on the right"
-[ "$(brightness 960x720+160+0)" != "0" ] || win_fail "-f: the picture is black"
+[ "$(win_max "$WIN_TMP/full.png" 160x720+0+0)" = "0" ] || win_fail "-f: no black bar on the left"
+[ "$(win_max "$WIN_TMP/full.png" 160x720+1120+0)" = "0" ] || win_fail "-f: no black bar on the right"
+[ "$(win_max "$WIN_TMP/full.png" 960x720+160+0)" != "0" ] || win_fail "-f: the picture is black"
 win_key Escape
 win_wait_exit 5
 [ "$WIN_GAME_RC" = "0" ] || win_fail "-f: exit status $WIN_GAME_RC, not 0"

@@ -6,19 +6,8 @@ set -u
 build=$(cd "${1:?usage: media_screens.sh <build-dir>}" && pwd)
 source "$(dirname "$0")/lib.sh"
 
-win_require_tools
-[ -f "$build/media/title.png" ] || win_fail "no media folder at $build/media"
-win_tmpdir
-win_start_xvfb
-win_start_game "$build"
-win_find_window
-sleep 1
-
-# The window's own picture at 640x480 (whatever size the window has).
-shot() {
-    xwd -id "$WIN_WID" -silent | convert xwd:- -filter point -resize '640x480!' "$WIN_TMP/$1.png" ||
-        win_fail "screenshot $1 failed"
-}
+win_setup "$build"
+win_open_game "$build"
 
 pixel() {   # "r g b" of one pixel of a shot
     convert "$WIN_TMP/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
@@ -32,30 +21,28 @@ near() {    # near "r g b" R G B tolerance
 
 bright_enough() {   # the picture is a scene, not a black or nearly black screen
     local mean
-    mean=$(convert "$WIN_TMP/$1.png" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
+    mean=$(win_brightness "$WIN_TMP/$1.png")
     [ "$mean" -gt 60 ] || win_fail "$1 is (nearly) black: mean brightness $mean/1000"
 }
-
-key() { win_key "$1"; sleep 0.4; }
 
 # The menu cursor is a small sword; its blade is this pale steel, and the
 # point sampled lies on the blade when the cursor is centred at (200, row).
 blade="232 238 246"
 read -r R G B <<<"$blade"
 
-shot title
+win_shot title
 bright_enough title
 near "$(pixel title 202 379)" "$R" "$G" "$B" 24 || win_fail "no cursor on the story row (y 380): $(pixel title 202 379)"
 near "$(pixel title 202 414)" "$R" "$G" "$B" 24 && win_fail "a cursor on the second row before any key"
 
-key Down
-shot title_down
+win_key Down 0.4
+win_shot title_down
 near "$(pixel title_down 202 414)" "$R" "$G" "$B" 24 ||
     win_fail "Down did not put the cursor on the computer row (y 415): $(pixel title_down 202 414)"
 near "$(pixel title_down 202 379)" "$R" "$G" "$B" 24 && win_fail "the cursor stayed on the story row"
 
-key space
-shot select
+win_key space 0.4
+win_shot select
 bright_enough select
 # A run opens with player 1 on the hero and player 2 (the computer here) on
 # the wizard: the left edges of player 1's red outer frame and of the

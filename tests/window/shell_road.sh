@@ -2,36 +2,33 @@
 # The real game in a real window, from the title through the character
 # select into a battle against the computer, then Escape.
 # Usage: bash shell_road.sh <build-dir>
+# KEEP_SHOTS=1 keeps the screenshots (their folder is printed).
 set -u
 build=$(cd "${1:?usage: shell_road.sh <build-dir>}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/tarnhollow_shell_road_XXXXXX)
-# shellcheck source=shell_common.inc
-source "$here/shell_common.inc"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
-piece "$build/media/skill/back.png" 0 640 480 "$work/backdrop.png"
-piece "$build/media/sakaba/sakaba.png" 0 640 480 "$work/select_backdrop.png"
+win_setup "$build" shell_road
+shots=$WIN_SHOTS
+WIN_KEY_HOLD=0.15   # held for a few frames, so the game's polling sees it
+win_piece "$build/media/skill/back.png" 0 640 480 "$shots/backdrop.png"
+win_piece "$build/media/sakaba/sakaba.png" 0 640 480 "$shots/select_backdrop.png"
 
-start_game
-key Down          # story -> against the computer
-key space         # the character select
-shot select
-[ "$(differing "$work/select.png" "$work/select_backdrop.png")" -lt 40 ] ||
-    fail "the select screen does not show its backdrop for this mode"
-key 2             # player 1 confirms the hero
-key period        # player 2's cursor confirms the wizard
+win_open_game "$build"
+win_key Down 0.4          # story -> against the computer
+win_key space 0.4         # the character select
+win_shot select
+[ "$(win_differing "$shots/select.png" "$shots/select_backdrop.png")" -lt 40 ] ||
+    win_fail "the select screen does not show its backdrop for this mode"
+win_key 2 0.4             # player 1 confirms the hero
+win_key period 0.4        # player 2's cursor confirms the wizard
 sleep 1
-shot battle
-d=$(differing "$work/battle.png" "$work/backdrop.png")
+win_shot battle
+d=$(win_differing "$shots/battle.png" "$shots/backdrop.png")
 # Fighters, status display and markers cover part of the picture.
-[ "$d" -lt 35 ] || fail "the battle backdrop is not on the screen ($d% of the pixels differ)"
-[ "$(differing "$work/battle.png" "$work/select_backdrop.png")" -gt 40 ] ||
-    fail "still on the select screen"
+[ "$d" -lt 35 ] || win_fail "the battle backdrop is not on the screen ($d% of the pixels differ)"
+[ "$(win_differing "$shots/battle.png" "$shots/select_backdrop.png")" -gt 40 ] ||
+    win_fail "still on the select screen"
 
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "Escape did not end the game"
-wait "$game"
-code=$?
-[ "$code" -eq 0 ] || fail "the game ended with $code after Escape"
+win_quit_with_escape 5
 echo "PASS: title -> select -> battle in a real window ($d% of the backdrop covered), Escape ends with 0"

@@ -1,66 +1,54 @@
 #!/bin/bash
 # Start-up of the real game: a missing media file that start-up relies on
 # ends the program with -1 and a message naming the file; a missing banner
-# picture does not stop it; only the exact command line "-f" is full screen. Usage: bash shell_startup.sh <build-dir>
+# picture does not stop it; only the exact command line "-f" is full screen.
+# Usage: bash shell_startup.sh <build-dir>
 set -u
 build=$(cd "${1:?usage: shell_startup.sh <build-dir>}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/tarnhollow_shell_startup_XXXXXX)
-# shellcheck source=shell_common.inc
-source "$here/shell_common.inc"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
-# A game folder of its own: the program (copied, since paths are taken from
-# the folder that holds it) and the media linked file by file, minus one.
+win_setup "$build"
+
+# A game folder of its own (the media linked file by file), minus one file.
 game_folder_without() {
-    local dir=$work/$2
-    mkdir -p "$dir"
-    cp "$build/tarnhollow" "$dir/"
-    (cd "$build" && find media -type d) | while read -r d; do mkdir -p "$dir/$d"; done
-    (cd "$build" && find media -type f) | while read -r f; do ln -s "$build/$f" "$dir/$f"; done
+    dir=$WIN_TMP/$2
+    win_media_copy "$dir" "$build"
     rm "$dir/media/$1"
-    echo "$dir"
 }
 
-dir=$(game_folder_without hit01.bmp no_hit)
-(cd / && SDL_AUDIODRIVER=dummy timeout 20 "$dir/tarnhollow") >"$work/no_hit.out" 2>"$work/no_hit.err"
-code=$?
-[ "$code" -eq 255 ] || fail "a missing hit01.bmp should end the game with -1, got $code"
-grep -q "hit01.bmp" "$work/no_hit.err" || fail "no message names hit01.bmp: $(cat "$work/no_hit.err")"
+# Started from elsewhere, so that only the program's own folder can supply
+# the media.
+game_folder_without hit01.bmp no_hit
+WIN_GAME_CWD=/ win_start_game "$dir"
+win_wait_exit 20
+[ "$WIN_GAME_RC" -eq 255 ] || win_fail "a missing hit01.bmp should end the game with -1, got $WIN_GAME_RC"
+grep -q "hit01.bmp" "$WIN_TMP/game.err" || win_fail "no message names hit01.bmp: $(cat "$WIN_TMP/game.err")"
 
 # Without a win banner the game starts and runs until Escape.
-dir=$(game_folder_without skill/1win.png no_banner)
-(cd / && SDL_AUDIODRIVER=dummy exec "$dir/tarnhollow") >"$work/game.log" 2>&1 &
-game=$!
-pids+=($game)
-wid=$(timeout 10 xdotool search --sync --name '^Tarnhollow$' | head -1)
-[ -n "$wid" ] || fail "the game did not start without 1win.png"
-xdotool windowfocus --sync "$wid" 2>/dev/null
+game_folder_without skill/1win.png no_banner
+WIN_GAME_CWD=/ win_start_game "$dir"
+win_find_window
 sleep 1
-kill -0 "$game" 2>/dev/null || fail "the game ended without 1win.png"
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "Escape did not end the game"
-wait "$game"
-code=$?
-[ "$code" -eq 0 ] || fail "the game ended with $code after Escape"
+kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended without 1win.png"
+win_quit_with_escape 5
+
 # The command line: only exactly "-f" fills the screen (1024x768 here).
 size_for() {
-    (cd "$build" && SDL_AUDIODRIVER=dummy exec ./tarnhollow "$@") >"$work/game.log" 2>&1 &
-    game=$!
-    pids+=($game)
-    wid=$(timeout 10 xdotool search --sync --name '^Tarnhollow$' | head -1)
-    [ -n "$wid" ] || fail "the game did not start with: $*"
+    WIN_GAME_CWD=$build win_start_game "$build" "$@"
+    win_find_window
     sleep 0.5
-    xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'
-    xdotool windowfocus --sync "$wid" 2>/dev/null
-    xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-    for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-    kill "$game" 2>/dev/null
-    wait "$game" 2>/dev/null
+    size=$(xdotool getwindowgeometry "$WIN_WID" | sed -n 's/.*Geometry: //p')
+    win_hold Escape 0.3
+    win_wait_exit 5
 }
-[ "$(size_for -f)" = "1024x768" ] || fail "-f did not select full screen"
-[ "$(size_for -f x)" = "640x480" ] || fail "-f x should give a window"
-[ "$(size_for -F)" = "640x480" ] || fail "-F should give a window"
-[ "$(size_for)" = "640x480" ] || fail "no arguments should give a window"
+size_for -f
+[ "$size" = "1024x768" ] || win_fail "-f did not select full screen"
+size_for -f x
+[ "$size" = "640x480" ] || win_fail "-f x should give a window"
+size_for -F
+[ "$size" = "640x480" ] || win_fail "-F should give a window"
+size_for
+[ "$size" = "640x480" ] || win_fail "no arguments should give a window"
 
 echo "PASS: a missing tested file ends start-up with -1 and names it; a missing banner does not"
