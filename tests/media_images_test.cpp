@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,14 +270,15 @@ struct StoryFrame {
     std::vector<uint8_t> rgb = std::vector<uint8_t>(640 * 480 * 3, 0);
 };
 
+// Decoded once per file; the layers keep pointing into this map.
 const platform::Rgba& Picture(const std::string& hostPath) {
-    static std::vector<std::pair<std::string, platform::Rgba>> cache;
-    for (const auto& c : cache)
-        if (c.first == hostPath) return c.second;
-    cache.emplace_back(hostPath, platform::Rgba{});
+    static std::map<std::string, platform::Rgba> cache;
+    auto found = cache.find(hostPath);
+    if (found != cache.end()) return found->second;
+    platform::Rgba& img = cache[hostPath];
     std::string reason;
-    EXPECT_TRUE(platform::DecodeImage(hostPath, &cache.back().second, &reason)) << hostPath << ": " << reason;
-    return cache.back().second;
+    EXPECT_TRUE(platform::DecodeImage(hostPath, &img, &reason)) << hostPath << ": " << reason;
+    return img;
 }
 
 StoryFrame ShowStory(int chapter, int page, int subPage) {
