@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,161 @@ TEST_F(MediaImages, StoryPanelsLeaveTheMiddleClear) {
     }
 }
 
+// ---- The story screens as the player sees them -------------------------------
+
+// One frame of the story scene with the real media, as the window would show
+// it: the frame's pictures, each scaled about its centre (nearest neighbour,
+// as the window does) and blended over what lies beneath.
+struct Layer {
+    const platform::Rgba* img;
+    int x0, y0, w, h;   // where it lands on the screen
+    int scale;
+    bool transparent;
+    int tint[3];
+    int A(int sx, int sy) const {   // the picture's alpha at a screen pixel, 0 outside
+        if (sx < x0 || sy < y0 || sx >= x0 + w || sy >= y0 + h) return 0;
+        return transparent ? img->pixels[((size_t)((sy - y0) / scale) * img->width + (sx - x0) / scale) * 4 + 3] : 255;
+    }
+};
+
+struct StoryFrame {
+    std::vector<Layer> layers;   // in drawing order
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(640 * 480 * 3, 0);
+};
+
+// Decoded once per file; the layers keep pointing into this map.
+const platform::Rgba& Picture(const std::string& hostPath) {
+    static std::map<std::string, platform::Rgba> cache;
+    auto found = cache.find(hostPath);
+    if (found != cache.end()) return found->second;
+    platform::Rgba& img = cache[hostPath];
+    std::string reason;
+    EXPECT_TRUE(platform::DecodeImage(hostPath, &img, &reason)) << hostPath << ": " << reason;
+    return img;
+}
+
+StoryFrame ShowStory(int chapter, int page, int subPage) {
+    storyChapter = chapter;
+    storyPage = page;
+    storySubPage = subPage;
+    sceneMusicStarted = 1;
+    headless::ClearRecords();
+    RunStoryScene();
+    StoryFrame f;
+    for (const headless::DrawCall& d : headless::Draws()) {
+        if (d.op != headless::OP_IMAGE_ROTATED || !d.drawn) continue;
+        const platform::Rgba& img = Picture(headless::ImagePath(d.handle));
+        // Story pictures are whole files, never pieces of a strip, and are
+        // drawn upright at whole scales.
+        EXPECT_EQ(img.width, headless::ImageWidth(d.handle));
+        EXPECT_EQ(d.angle, 0.0);
+        int k = (int)d.scale;
+        EXPECT_EQ(k, d.scale);
+        Layer l{&img, 0, 0, img.width * k, img.height * k, k, d.transparent != 0, {d.tintR, d.tintG, d.tintB}};
+        l.x0 = d.x - l.w / 2;
+        l.y0 = d.y - l.h / 2;
+        f.layers.push_back(l);
+        for (int y = std::max(0, l.y0); y < std::min(480, l.y0 + l.h); ++y)
+            for (int x = std::max(0, l.x0); x < std::min(640, l.x0 + l.w); ++x) {
+                int a = l.A(x, y);
+                const uint8_t* src = &img.pixels[((size_t)((y - l.y0) / k) * img.width + (x - l.x0) / k) * 4];
+                uint8_t* dst = &f.rgb[((size_t)y * 640 + x) * 3];
+                for (int c = 0; c < 3; ++c) dst[c] = (uint8_t)((src[c] * l.tint[c] / 255 * a + dst[c] * (255 - a)) / 255);
+            }
+    }
+    return f;
+}
+
+// The top of the text box: the first row below the middle of the screen
+// that the page covers (nearly opaque) across most of its width.
+int BoxTop(const Layer& page) {
+    for (int y = 240; y < 480; ++y) {
+        int covered = 0;
+        for (int x = 80; x < 560; ++x) covered += page.A(x, y) >= 200;
+        if (covered > 480 * 9 / 10) return y;
+    }
+    return -1;
+}
+
+// The lowest screen row that a bust covers.
+int BustBottom(const Layer& bust) {
+    for (int y = bust.y0 + bust.h - 1; y >= bust.y0; --y)
+        for (int x = bust.x0; x < bust.x0 + bust.w; ++x)
+            if (bust.A(x, y) > 0) return y;
+    return -1;
+}
+
+// Beacon flames on the screen: runs of columns holding the flame's colour
+// above the valley.
+int BeaconFlames(const StoryFrame& f) {
+    std::ifstream pal(std::string(TARNHOLLOW_SOURCE_DIR) + "/media/art/palette.txt");
+    std::string name, hex;
+    unsigned flame = 0;
+    while (pal >> name) {
+        if (name[0] == '#') {
+            std::getline(pal, hex);
+            continue;
+        }
+        pal >> hex;
+        if (name == "beacon") flame = (unsigned)std::stoul(hex.substr(1), nullptr, 16);
+    }
+    EXPECT_NE(flame, 0u) << "no beacon colour in the palette";
+    int flames = 0;
+    bool inFlame = false;
+    for (int x = 0; x < 640; ++x) {
+        bool here = false;
+        for (int y = 40; y < 320 && !here; ++y) {
+            const uint8_t* p = &f.rgb[((size_t)y * 640 + x) * 3];
+            here = ((unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2]) == flame;
+        }
+        flames += here && !inFlame;
+        inFlame = here;
+    }
+    return flames;
+}
+
+// Every story screen the player reads: the same text box from page to page,
+// each portrait bust standing on it, and the ridge alight once the story says
+// the beacons burn again.
+TEST_F(MediaImages, StoryScreensShareOneBoxAndFollowTheStory) {
+    ASSERT_EQ(LoadAssets(), 1);
+    const struct {
+        int chapter, first, last, intros;
+    } chapters[] = {{1, 0, 6, 4}, {2, 7, 9, 3}, {3, 10, 12, 5}, {4, 13, 25, 0}, {5, 27, 38, 0}};
+    // The pages after the beacons are lit again (ms14, ms15, the end); the
+    // chapter backdrop alone shows two of its five burning.
+    auto alight = [](int page) { return page == 33 || page == 34 || page == 38; };
+    int firstTop = -1, screens = 0;
+    for (const auto& ch : chapters) {
+        // The pages (not the cards that fade), then the intro sub-pages.
+        for (int step = ch.first; step <= ch.last + ch.intros; ++step) {
+            int page = std::min(step, ch.last + 1), sub = page > ch.last ? step - page : -1;
+            if (page <= 2 || (page >= 35 && page <= 37)) continue;
+            SCOPED_TRACE(testing::Message() << "chapter " << ch.chapter << " page " << page << " sub-page " << sub);
+            StoryFrame f = ShowStory(ch.chapter, page, sub);
+            ++screens;
+            const Layer* text = nullptr;
+            const Layer* bust = nullptr;
+            for (const Layer& l : f.layers) {
+                if (l.scale == 3) bust = &l;
+                else if (&l != &f.layers[0]) text = &l;   // the first is the backdrop
+            }
+            ASSERT_NE(text, nullptr);
+            int top = BoxTop(*text);
+            ASSERT_GT(top, 0) << "no text box";
+            if (firstTop < 0) firstTop = top;
+            EXPECT_EQ(top, firstTop) << "the box moves";
+            EXPECT_EQ(bust != nullptr, (page > 17 && page <= 25) || page > ch.last);
+            if (bust) {
+                EXPECT_LE(std::abs(top - 1 - BustBottom(*bust)), 2) << "bust ends at " << BustBottom(*bust);
+            } else {
+                EXPECT_EQ(BeaconFlames(f), alight(page) ? 5 : 2);
+            }
+        }
+    }
+    EXPECT_EQ(screens, 4 + 3 + 3 + 13 + 9 + 4 + 3 + 5);
+}
+
 // ---- The stage ------------------------------------------------------------
 
 std::vector<MapSegment> LoadStage() {
@@ -386,6 +542,7 @@ TEST_F(MediaImages, GeneratorGivesTheSameBytesTwice) {
     }
     const char* sample[] = {"chara/yusya.png", "chara/golem.png", "title.png", "sakaba/sakaba.png",
                             "skill/back.png",  "story/OP01.png",  "story/ms03.png", "story/gs01.png",
+                            "story/ws01.png",  "story/ms14.png", "batler.png",
                             "clash01.bmp",     "hit01.bmp",       "firstmap.txt"};
     for (const char* f : sample) {
         std::string a = ReadAll(dir / "a" / f), b = ReadAll(dir / "b" / f);

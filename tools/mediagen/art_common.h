@@ -92,6 +92,7 @@ bool CopyFile(const std::string& from, const std::string& to);
 // Story text blocks from media/story/script.txt.
 struct StoryBlock {
     std::string name, kind;
+    bool alight = false;   // the page shows every beacon of the ridge burning
     std::vector<std::string> lines;
 };
 bool ReadStoryScript(const std::string& path, std::vector<StoryBlock>& out);
@@ -133,6 +134,9 @@ int RidgeFoot(const std::vector<int>& tops, int x);
 void PaintTrees(Canvas& c, int baseY, int count, uint32_t seed, Rgba col);
 // Beacon towers standing on a ridge; lit or dark.
 void PaintBeacon(Canvas& c, int x, int groundY, bool lit);
+// Only the fire of a beacon (its glow and flame), for lighting one that a
+// picture underneath shows dark.
+void PaintBeaconFlame(Canvas& c, int x, int groundY);
 // The framed panel every text sits on: dark fill, gold double rim.
 void DrawPanel(Canvas& c, int x, int y, int w, int h, int alpha = 235);
 // Little filled triangle pointing right (dir 0), down (1), left (2), up (3).

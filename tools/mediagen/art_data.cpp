@@ -101,7 +101,9 @@ bool ReadStoryScript(const std::string& path, std::vector<StoryBlock>& out) {
         if (line.rfind("== ", 0) == 0) {
             std::istringstream ss(line.substr(3));
             StoryBlock b;
-            ss >> b.name >> b.kind;
+            std::string mark;
+            ss >> b.name >> b.kind >> mark;
+            b.alight = mark == "alight";
             out.push_back(b);
             continue;
         }

@@ -86,15 +86,16 @@ void PaintBeacon(Canvas& c, int x, int groundY, bool lit) {
     c.FillRect(x - 4, groundY - 26, 8, 26, Pal("wall_dk"));
     c.FillRect(x - 6, groundY - 30, 12, 4, Pal("wall"));
     c.FillRect(x - 3, groundY - 20, 2, 3, Pal("panel_dk"));
-    if (lit) {
-        c.FillCircle(x, groundY - 36, 10, WithAlpha(Pal("beacon"), 70));
-        c.FillPoly({(float)x - 5, (float)groundY - 30, (float)x + 5, (float)groundY - 30, (float)x + 1,
-                    (float)groundY - 44, (float)x - 2, (float)groundY - 38},
-                   Pal("beacon"));
-        c.FillPoly({(float)x - 2, (float)groundY - 30, (float)x + 3, (float)groundY - 30, (float)x,
-                    (float)groundY - 38},
-                   Pal("flame_lt"));
-    }
+    if (lit) PaintBeaconFlame(c, x, groundY);
+}
+
+void PaintBeaconFlame(Canvas& c, int x, int groundY) {
+    c.FillCircle(x, groundY - 36, 10, WithAlpha(Pal("beacon"), 70));
+    c.FillPoly({(float)x - 5, (float)groundY - 30, (float)x + 5, (float)groundY - 30, (float)x + 1,
+                (float)groundY - 44, (float)x - 2, (float)groundY - 38},
+               Pal("beacon"));
+    c.FillPoly({(float)x - 2, (float)groundY - 30, (float)x + 3, (float)groundY - 30, (float)x, (float)groundY - 38},
+               Pal("flame_lt"));
 }
 
 void DrawPanel(Canvas& c, int x, int y, int w, int h, int alpha) {

@@ -179,11 +179,17 @@ Canvas SelectBackdrop(int mode) {
     y += 64;
     if (mode != 2) {
         head.color = mode == 0 ? Pal("cpu_lt") : Pal("p2_lt");
-        DrawText(c, 26, y, mode == 0 ? "CPU (moved with 2P keys)" : "2P", head);
+        DrawText(c, 26, y, mode == 0 ? "CPU (2P keys)" : "2P", head);
         y += 24;
         DrawText(c, 30, y, "Left/Right move", keys);
         DrawText(c, 30, y + 18, ".  (period) confirm", keys);
         DrawText(c, 30, y + 36, ",  (comma)  cancel", keys);
+        // A round against the computer hands player 1's keys to its record,
+        // and they stay there until the next battle starts.
+        if (mode == 0) {
+            DrawText(c, 26, y + 58, "After a round vs CPU,", dim);
+            DrawText(c, 26, y + 74, "both cursors use the 1P keys.", dim);
+        }
     } else {
         DrawText(c, 26, y, "Your foes are chosen", dim);
         DrawText(c, 26, y + 16, "by the story.", dim);

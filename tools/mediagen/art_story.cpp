@@ -9,14 +9,29 @@
 
 namespace {
 
+// The beacon ridge of the chapter backdrop. The backdrop serves every
+// chapter, so it keeps the far beacons dark; a page whose story has them
+// burning again lights them itself, at the same places.
+const int kBeaconCount = 5, kBeaconsLitOnBackdrop = 2;
+int BeaconX(int i) { return 250 + i * 85; }
+std::vector<int> BeaconRidge(Canvas& c) { return PaintRidge(c, 210, 46, 203, Pal("mount_far"), 480); }
+
+// The story's portraits are 64 px busts drawn three times larger, centred on
+// the screen: their flat cut is row 335 of the screen. Every text box starts
+// on the next row, so a bust stands on the box instead of floating over it.
+const int kBoxTop = 336;
+const int kPageBoxH = 134;    // three lines of narration, the most a page has
+const int kIntroBoxH = 96;    // two lines of speech
+
 Canvas ChapterBackdrop() {
     Canvas c(640, 480, Col(0, 0, 0));
     PaintSky(c, SKY_TWILIGHT, 360, 201);
     c.FillCircle(110, 90, 26, WithAlpha(Pal("dusk_lt"), 120));
     c.FillCircle(110, 90, 18, Pal("dusk_lt"));
-    std::vector<int> ridge = PaintRidge(c, 210, 46, 203, Pal("mount_far"), 480);
-    // The beacon ridge: the near beacons lit, the far ones gone dark.
-    for (int i = 0; i < 5; ++i) PaintBeacon(c, 250 + i * 85, RidgeFoot(ridge, 250 + i * 85), i < 2);
+    std::vector<int> ridge = BeaconRidge(c);
+    // The near beacons lit, the far ones gone dark.
+    for (int i = 0; i < kBeaconCount; ++i)
+        PaintBeacon(c, BeaconX(i), RidgeFoot(ridge, BeaconX(i)), i < kBeaconsLitOnBackdrop);
     PaintRidge(c, 270, 30, 207, Pal("mount_near"), 480);
     Rgba meadow = Shade(Pal("grass"), 0.45f);
     PaintRidge(c, 320, 16, 209, meadow, 480);
@@ -85,42 +100,53 @@ Canvas Card(const StoryBlock& b, bool ending) {
     return c;
 }
 
+// Flames for the beacons the backdrop shows dark; the rest of the page stays
+// clear, so they burn on the backdrop's own towers.
+void LightTheRidge(Canvas& c) {
+    Canvas scratch(c.w, 1);
+    std::vector<int> ridge = BeaconRidge(scratch);
+    for (int i = kBeaconsLitOnBackdrop; i < kBeaconCount; ++i)
+        PaintBeaconFlame(c, BeaconX(i), RidgeFoot(ridge, BeaconX(i)));
+}
+
 // A text panel along the bottom of the screen, out of the way of the
-// portrait the story draws at the centre.
+// portrait the story draws at the centre. Every page has the same box, so
+// the box stays put from page to page; shorter texts sit in its middle.
 Canvas Page(const StoryBlock& b) {
     Canvas c(640, 480);
+    if (b.alight) LightTheRidge(c);
+    DrawPanel(c, 20, kBoxTop, 600, kPageBoxH);
     if (b.name == "ED04") {
-        DrawPanel(c, 120, 150, 400, 180);
         TextStyle t = Style(24, Pal("gold"), 2);
         t.shadow = Pal("panel_dk");
-        DrawText(c, 320, 176, b.lines.empty() ? "" : b.lines[0], t, 1);
+        DrawText(c, 320, kBoxTop + 12, b.lines.empty() ? "" : b.lines[0], t, 1);
         for (size_t i = 1; i < b.lines.size(); ++i)
-            DrawText(c, 320, 236 + 30 * (int)(i - 1), b.lines[i], Style(18, Pal("text")), 1);
+            DrawText(c, 320, kBoxTop + 72 + 24 * (int)(i - 1), b.lines[i], Style(18, Pal("text")), 1);
         return c;
     }
     int n = (int)b.lines.size();
-    int h = 36 + 28 * std::max(1, n);
-    int top = 470 - h;
-    DrawPanel(c, 20, top, 600, h);
-    for (int i = 0; i < n; ++i) DrawText(c, 46, top + 20 + 28 * i, b.lines[i], Style(18, Pal("text")));
-    Arrow(c, 600, top + h - 16, 5, 1, Pal("panel_lt"));   // "press Space"
+    int y = kBoxTop + (kPageBoxH - 28 * n) / 2 + 4;
+    for (int i = 0; i < n; ++i) DrawText(c, 46, y + 28 * i, b.lines[i], Style(18, Pal("text")));
+    Arrow(c, 600, kBoxTop + kPageBoxH - 16, 5, 1, Pal("panel_lt"));   // "press Space"
     return c;
 }
 
-// An opponent speaks: name plate above the portrait, words below it.
+// An opponent speaks: name plate above the portrait, words in the box the
+// bust stands on. The wizard's intro pages are drawn 5 px higher than the
+// others, so theirs carry everything 5 px lower to meet the portrait alike.
 Canvas Intro(const StoryBlock& b) {
     Canvas c(640, 480);
+    int drop = b.name.rfind("ws", 0) == 0 ? 5 : 0;
     std::string name = b.lines.empty() ? "" : b.lines[0];
     Canvas nameText = RenderText(name, Style(20, Pal("gold_lt")));
     int pw = std::max(240, nameText.w + 48);
-    DrawPanel(c, 320 - pw / 2, 54, pw, 52);
-    c.Blit(nameText, 320 - nameText.w / 2, 80 - nameText.h / 2);
+    DrawPanel(c, 320 - pw / 2, 54 + drop, pw, 52);
+    c.Blit(nameText, 320 - nameText.w / 2, 80 + drop - nameText.h / 2);
     int n = (int)b.lines.size() - 1;
-    int h = 36 + 30 * std::max(1, n);
-    int top = 350;
-    DrawPanel(c, 60, top, 520, h);
-    Arrow(c, 320, top - 1, 8, 3, Pal("panel_edge"));   // speech tail toward the speaker
-    for (int i = 0; i < n; ++i) DrawText(c, 320, top + 18 + 30 * i, b.lines[i + 1], Style(20, Pal("text")), 1);
+    int top = kBoxTop + drop;
+    DrawPanel(c, 60, top, 520, kIntroBoxH);
+    int y = top + (kIntroBoxH - 30 * n) / 2 + 3;
+    for (int i = 0; i < n; ++i) DrawText(c, 320, y + 30 * i, b.lines[i + 1], Style(20, Pal("text")), 1);
     return c;
 }
 
