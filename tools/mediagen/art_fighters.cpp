@@ -326,10 +326,15 @@ void DrawHumanEffect(Canvas& c, const Dress& s, const Pose& p) {
         }
         Rgba arc = s.wizard ? s.glowLt : Pal("steel_lt");
         c.FillPoly(poly, WithAlpha(arc, 150));
+        // Its bright rim, one touch per pixel.
+        int lastX = -1, lastY = -1;
         for (int i = 0; i <= 200; ++i) {
             float a = Rad(-100 + i * 0.5f);
-            c.Blend((int)(ox + std::cos(a) * (reach - 0.5f)), (int)(oy + std::sin(a) * (rise - 0.5f)),
-                    WithAlpha(Pal("star"), 230));
+            int x = (int)(ox + std::cos(a) * (reach - 0.5f)), y = (int)(oy + std::sin(a) * (rise - 0.5f));
+            if (x == lastX && y == lastY) continue;
+            c.Blend(x, y, WithAlpha(Pal("star"), 230));
+            lastX = x;
+            lastY = y;
         }
     } else if (p.effect == 2) {
         float x = CX + p.handBX + 3, y = CY + p.handBY;
