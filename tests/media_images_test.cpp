@@ -22,6 +22,9 @@
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
+#include "tests/support/temp_media.h"
+#include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -287,6 +290,82 @@ TEST_F(MediaImages, SwordSwooshReachesTheBladesHitLine) {
         Extent e = PieceExtent(img, kAttackPiece);
         EXPECT_NEAR(e.right, kPieceW / 2 + kBladeReach, 2);
     }
+}
+
+// The same through the game itself. Where a landing ends within the foot
+// circles' band depends on the frame it came in, so this takes every rest
+// of a run with many landings (the fall at the battle start onto a floor and
+// onto a platform, a walk off the platform, jumps at odd moments by both
+// players) and asks that the typical one is drawn on the line, and that
+// the battle start, which every round shows, is too.
+TEST_F(MediaImages, RestingFightersAreDrawnOnTheFloorLine) {
+    // Player 1 starts above a platform (its right foot circle over it),
+    // player 2 above the floor.
+    struct TempMedia {
+        fs::path base = tempmedia::LinkRealMedia("rest");
+        ~TempMedia() { if (!base.empty()) fs::remove_all(base); }
+    } media;
+    const fs::path& base = media.base;
+    ASSERT_FALSE(base.empty());
+    const float floorY = 420, platformY = 340, platformX1 = 100, platformX2 = 200;
+    ASSERT_TRUE(tempmedia::ReplaceLink(base / "media" / "firstmap.txt",
+                                       "0,420,640,420\r\n100,340,200,340\r\n"));
+    std::string script =
+        "frame 5 tap UP 2\n"      // title: two players
+        "frame 10 tap SPACE 2\n"  // the select screen
+        "frame 20 tap 2\n"        // both confirm the hero: the battle starts at frame 21
+        "frame 20 tap PERIOD\n"
+        "frame 140 down A\n"      // player 1 walks off the platform's left end
+        "frame 250 up A\n";
+    const int kJumps = 8;
+    for (int k = 0; k < kJumps; ++k) {
+        script += "frame " + std::to_string(300 + k * 97) + " tap W 2\n";
+        script += "frame " + std::to_string(330 + k * 89) + " tap UP 2\n";
+    }
+    script += "end 1200\n";
+    ReplayOptions options;
+    options.baseDir = base.string();
+    ReplayResult r = RunReplayScript(script, options);
+    ASSERT_TRUE(r.scriptOk) << r.error;
+    std::vector<std::string> lines = replay::Lines(r.output);
+    ASSERT_EQ(lines.size(), 1200u);
+
+    headless::Reset();
+    headless::SetBaseDirectory(TARNHOLLOW_BINARY_DIR);
+    platform::Rgba hero = Decode("media\\chara\\yusya.png");
+    int feetRow = PieceExtent(hero, 0, kPieceW / 2 - 40, kPieceW / 2 + 40).lowest;
+
+    // How far below the floor line's top row the feet of each rest are drawn
+    // (0: on it, negative: above it).
+    std::vector<int> misses;
+    for (const char* player : {"p1", "p2"}) {
+        bool wasDown = false, first = true;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            bool down = replay::Num(line, "sceneState") == SCENE_BATTLE &&
+                        replay::Num(line, "onGround", player) == 1 && replay::Num(line, "jumping", player) == 0;
+            if (down && !wasDown) {
+                float posX = (float)replay::Num(line, "posX", player);
+                float posY = (float)replay::Num(line, "posY", player);
+                bool onPlatform = posY + kFootBelowBody <= platformY && posX + 8 > platformX1 && posX - 8 < platformX2;
+                float floorLine = onPlatform ? platformY : floorY;
+                int top = (int)posY - kPieceH / 2;   // the piece is centred at the truncated body point
+                int miss = top + feetRow - ((int)floorLine - 1);
+                SCOPED_TRACE(std::string(player) + " rests at frame " + std::to_string(i) + ", foot point " +
+                             std::to_string(floorLine - (posY + kFootBelowBody)) + " px above the line");
+                if (first) {
+                    EXPECT_LE(std::abs(miss), 2) << "the battle start";
+                }
+                first = false;
+                misses.push_back(miss);
+            }
+            wasDown = down;
+        }
+    }
+    // The two battle-start falls, the walk off the platform and the jumps.
+    ASSERT_GE(misses.size(), 3u + 2 * kJumps);
+    std::sort(misses.begin(), misses.end());
+    EXPECT_LE(std::abs(misses[misses.size() / 2]), 1) << "the typical rest";
 }
 
 // Story pages other than the fading ones are drawn over the backdrop: they
