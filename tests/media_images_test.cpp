@@ -23,6 +23,9 @@
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/replay_support.h"
+#include "tests/support/temp_media.h"
+#include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -184,37 +187,186 @@ TEST_F(MediaImages, EveryPictureLoadsAtItsSize) {
     }
 }
 
-// Every fighter pose has something in it, and the standing poses put the
-// feet 26 px below the piece's centre, where the game's floor test looks.
-TEST_F(MediaImages, FightersStandOnTheirFeet) {
-    const struct {
-        const char* path;
-        int count;
-    } strips[] = {{"media\\chara\\yusya.png", 9}, {"media\\chara\\wizard.png", 9}, {"media\\chara\\golem.png", 10},
-                  {"media\\chara\\wiz2.png", 9}, {"media\\chara\\syusya.png", 9}};
-    for (const auto& s : strips) {
+// ---- The fighters -----------------------------------------------------------
+
+namespace {
+
+// The game's own numbers for a fighter resting on a floor: the piece is drawn
+// centred at the truncated body point, the foot point is 26 px below it, and
+// its foot circles (radius 8) find a floor whose line lies less than one
+// radius below their centres. A fall at its 400 px/s cap, at 60 frames a
+// second, enters that band anywhere in its last step, so on average the foot
+// point comes to rest half a step inside: radius - step / 2 above the line.
+const int kPieceW = 192, kPieceH = 64;
+const float kFootBelowBody = 26, kFootRadius = 8, kFallCap = 400, kFrameSeconds = 1.0f / 60;
+
+// The piece row just above the floor line of a fighter resting there.
+int RestingFloorRow() {
+    const int line = 420;   // any floor line: the result does not depend on it
+    float rest = kFootRadius - kFallCap * kFrameSeconds / 2;
+    float posY = line - kFootBelowBody - rest;
+    int top = (int)posY - kPieceH / 2;
+    return line - 1 - top;
+}
+
+struct FighterStrip {
+    const char* path;
+    int count;
+    bool sword;   // swings a blade (the golem punches)
+};
+const FighterStrip kFighterStrips[] = {{"media\\chara\\yusya.png", 9, true},
+                                       {"media\\chara\\wizard.png", 9, true},
+                                       {"media\\chara\\golem.png", 10, false},
+                                       {"media\\chara\\wiz2.png", 9, true},
+                                       {"media\\chara\\syusya.png", 9, true}};
+
+// Opaque extent of one piece within columns [x0, x1).
+struct Extent {
+    int lowest = -1, left = kPieceW, right = -1;
+};
+Extent PieceExtent(const platform::Rgba& img, int piece, int x0 = 0, int x1 = kPieceW, int y0 = 0) {
+    Extent e;
+    for (int y = y0; y < kPieceH; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Alpha(img, piece * kPieceW + x, y) > 0) {
+                e.lowest = std::max(e.lowest, y);
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+            }
+    return e;
+}
+
+}  // namespace
+
+// Every pose of every fighter, lying down included, has its lowest pixels
+// on the floor a resting fighter stands on: not hovering above it, not sunk.
+TEST_F(MediaImages, FightersStandOnTheFloorTheyRestOn) {
+    const int floorRow = RestingFloorRow();
+    EXPECT_EQ(floorRow, 62);
+    for (const FighterStrip& s : kFighterStrips) {
         SCOPED_TRACE(s.path);
         platform::Rgba img = Decode(s.path);
-        ASSERT_EQ(img.width, s.count * 192);
+        ASSERT_EQ(img.width, s.count * kPieceW);
         for (int piece = 0; piece < s.count; ++piece) {
-            int lowest = -1, left = 192, right = -1;
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 192; ++x)
-                    if (Alpha(img, piece * 192 + x, y) > 0) {
-                        lowest = std::max(lowest, y);
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
             SCOPED_TRACE(piece);
-            ASSERT_GE(lowest, 0) << "empty pose";
-            // 32 + 26 = 58 is the foot line; the outline may add a row.
-            EXPECT_GE(lowest, 57);
-            EXPECT_LE(lowest, 59);
+            // The figure itself: the sword's swoosh reaches far in front.
+            Extent body = PieceExtent(img, piece, kPieceW / 2 - 40, kPieceW / 2 + 40);
+            ASSERT_GE(body.lowest, 0) << "empty pose";
+            EXPECT_NEAR(body.lowest, floorRow, 2);
             if (piece <= 3) {
-                EXPECT_NEAR((left + right) / 2.0, 96, 12) << "body off centre";
+                EXPECT_NEAR((body.left + body.right) / 2.0, kPieceW / 2, 12) << "body off centre";
             }
         }
     }
+}
+
+// The stand/walk cycle also plays while a fighter stands still, so its
+// steps stay short: the feet never spread much wider than in the stance.
+TEST_F(MediaImages, WalkStepsStayCloseToTheStance) {
+    for (const FighterStrip& s : kFighterStrips) {
+        SCOPED_TRACE(s.path);
+        platform::Rgba img = Decode(s.path);
+        int stance = 0;
+        for (int piece = 0; piece <= 3; ++piece) {
+            SCOPED_TRACE(piece);
+            // The feet: the lowest four rows of the pose.
+            Extent feet = PieceExtent(img, piece, 0, kPieceW, PieceExtent(img, piece).lowest - 3);
+            ASSERT_GE(feet.right, feet.left);
+            int span = feet.right - feet.left + 1;
+            if (piece == 0) stance = span;
+            EXPECT_LE(span, stance + 4);
+        }
+    }
+}
+
+// The swoosh of a sword swing ends where the blade still hits: the game
+// turns a 74 px blade about a point below the body, so the arc reaches
+// 74 px in front of the body point.
+TEST_F(MediaImages, SwordSwooshReachesTheBladesHitLine) {
+    const int kBladeReach = 74, kAttackPiece = 5;
+    for (const FighterStrip& s : kFighterStrips) {
+        if (!s.sword) continue;
+        SCOPED_TRACE(s.path);
+        platform::Rgba img = Decode(s.path);
+        Extent e = PieceExtent(img, kAttackPiece);
+        EXPECT_NEAR(e.right, kPieceW / 2 + kBladeReach, 2);
+    }
+}
+
+// The same through the game itself. Where a landing ends within the foot
+// circles' band depends on the frame it came in, so this takes every rest
+// of a run with many landings (the fall at the battle start onto a floor and
+// onto a platform, a walk off the platform, jumps at odd moments by both
+// players) and asks that the typical one is drawn on the line, and that
+// the battle start, which every round shows, is too.
+TEST_F(MediaImages, RestingFightersAreDrawnOnTheFloorLine) {
+    // Player 1 starts above a platform (its right foot circle over it),
+    // player 2 above the floor.
+    struct TempMedia {
+        fs::path base = tempmedia::LinkRealMedia("rest");
+        ~TempMedia() { if (!base.empty()) fs::remove_all(base); }
+    } media;
+    const fs::path& base = media.base;
+    ASSERT_FALSE(base.empty());
+    const float floorY = 420, platformY = 340, platformX1 = 100, platformX2 = 200;
+    ASSERT_TRUE(tempmedia::ReplaceLink(base / "media" / "firstmap.txt",
+                                       "0,420,640,420\r\n100,340,200,340\r\n"));
+    std::string script =
+        "frame 5 tap UP 2\n"      // title: two players
+        "frame 10 tap SPACE 2\n"  // the select screen
+        "frame 20 tap 2\n"        // both confirm the hero: the battle starts at frame 21
+        "frame 20 tap PERIOD\n"
+        "frame 140 down A\n"      // player 1 walks off the platform's left end
+        "frame 250 up A\n";
+    const int kJumps = 8;
+    for (int k = 0; k < kJumps; ++k) {
+        script += "frame " + std::to_string(300 + k * 97) + " tap W 2\n";
+        script += "frame " + std::to_string(330 + k * 89) + " tap UP 2\n";
+    }
+    script += "end 1200\n";
+    ReplayOptions options;
+    options.baseDir = base.string();
+    ReplayResult r = RunReplayScript(script, options);
+    ASSERT_TRUE(r.scriptOk) << r.error;
+    std::vector<std::string> lines = replay::Lines(r.output);
+    ASSERT_EQ(lines.size(), 1200u);
+
+    headless::Reset();
+    headless::SetBaseDirectory(TARNHOLLOW_BINARY_DIR);
+    platform::Rgba hero = Decode("media\\chara\\yusya.png");
+    int feetRow = PieceExtent(hero, 0, kPieceW / 2 - 40, kPieceW / 2 + 40).lowest;
+
+    // How far below the floor line's top row the feet of each rest are drawn
+    // (0: on it, negative: above it).
+    std::vector<int> misses;
+    for (const char* player : {"p1", "p2"}) {
+        bool wasDown = false, first = true;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            bool down = replay::Num(line, "sceneState") == SCENE_BATTLE &&
+                        replay::Num(line, "onGround", player) == 1 && replay::Num(line, "jumping", player) == 0;
+            if (down && !wasDown) {
+                float posX = (float)replay::Num(line, "posX", player);
+                float posY = (float)replay::Num(line, "posY", player);
+                bool onPlatform = posY + kFootBelowBody <= platformY && posX + 8 > platformX1 && posX - 8 < platformX2;
+                float floorLine = onPlatform ? platformY : floorY;
+                int top = (int)posY - kPieceH / 2;   // the piece is centred at the truncated body point
+                int miss = top + feetRow - ((int)floorLine - 1);
+                SCOPED_TRACE(std::string(player) + " rests at frame " + std::to_string(i) + ", foot point " +
+                             std::to_string(floorLine - (posY + kFootBelowBody)) + " px above the line");
+                if (first) {
+                    EXPECT_LE(std::abs(miss), 2) << "the battle start";
+                }
+                first = false;
+                misses.push_back(miss);
+            }
+            wasDown = down;
+        }
+    }
+    // The two battle-start falls, the walk off the platform and the jumps.
+    ASSERT_GE(misses.size(), 3u + 2 * kJumps);
+    std::sort(misses.begin(), misses.end());
+    EXPECT_LE(std::abs(misses[misses.size() / 2]), 1) << "the typical rest";
 }
 
 // Story pages other than the fading ones are drawn over the backdrop: they

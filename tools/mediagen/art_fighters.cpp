@@ -9,7 +9,15 @@
 namespace {
 
 const int PW = 192, PH = 64;   // one strip piece
-const float CX = 96, CY = 32;  // body centre; the feet stand 26 px below
+// The game centres a piece on the fighter's body point (posX, posY), so row
+// 32 is posY. Its foot circles find a floor anywhere within their 8 px
+// radius above it, and a fighter comes to rest where it entered that band:
+// at a 60 Hz fall of up to 6.7 px a frame its foot point (posY + 26) ends
+// some 4-5 px above the floor line, which then lies between rows 62 and 63.
+// So the figure is drawn 4 px below the body point: poses put the feet at
+// y 26 below CY, the boots end on row 61 and their outline on row 62.
+const float MY = 32;                  // the piece's centre row: posY
+const float CX = 96, CY = MY + 4;     // where the body is drawn
 
 struct Pose {
     float hipX, hipY, neckX, neckY, headX, headY;
@@ -26,12 +34,12 @@ struct Pose {
 const Pose kHuman[6 + 3] = {
     // 0 stand
     {0, 9, 0, -6, 1, -13, 2, 17, 3, 26, -3, 17, -4, 26, 4, 0, 7, 6, -4, 0, -5, 6, -55, 0, 0},
-    // 1 step
-    {0, 10, 1, -5, 2, -12, 5, 17, 8, 26, -4, 18, -7, 26, 3, 1, 5, 7, -4, 1, -3, 7, -50, 0, 0},
+    // 1 step: a short one, both feet down, so it also reads as a stance
+    {0, 10, 1, -5, 2, -12, 4, 17, 5, 26, -3, 17, -5, 26, 3, 1, 5, 7, -4, 1, -3, 7, -50, 0, 0},
     // 2 stand, breathing in
     {0, 9, 0, -7, 1, -14, 2, 17, 3, 26, -3, 17, -4, 26, 4, -1, 7, 5, -4, -1, -5, 5, -60, 0, 0},
-    // 3 the other step
-    {0, 10, 1, -5, 2, -12, -3, 18, -6, 26, 4, 17, 7, 26, 5, 1, 8, 6, -4, 1, -6, 6, -50, 0, 0},
+    // 3 the other step: the legs pass, feet close together
+    {0, 10, 1, -5, 2, -12, -1, 17, -2, 26, 2, 17, 3, 26, 5, 1, 8, 6, -4, 1, -6, 6, -50, 0, 0},
     // 4 shoot: blade raised behind, free hand thrust forward
     {-1, 9, 1, -6, 2, -13, 5, 17, 8, 26, -4, 17, -8, 26, 1, -9, -1, -12, 8, -5, 15, -5, -140, 0, 2},
     // 5 attack: lunge with the blade level
@@ -297,26 +305,36 @@ Canvas DrawHuman(const Dress& s, const Pose& p, bool weapon) {
 void DrawHumanEffect(Canvas& c, const Dress& s, const Pose& p) {
     if (p.effect == 1) {
         // A crescent swept from overhead to level, the blade's path: thin
-        // where the swing began, broad where it is now.
-        float ox = CX + p.hipX + 2, oy = CY + 16;
+        // where the swing began, broad where it is now. The game turns a
+        // 74 px blade about a point 32 px below the body point, so the arc
+        // is centred there and ends 74 px in front, where the blade still
+        // hits; it is flattened to fit the piece, its reach kept.
+        const float reach = 74, rise = 60, broad = 13;
+        const float ox = CX, oy = MY + 32;
         std::vector<float> poly;
-        const int steps = 16;
+        const int steps = 25;
         for (int i = 0; i <= steps; ++i) {
             float a = Rad(-100 + i * 100.0f / steps);
-            poly.push_back(ox + std::cos(a) * 34 * 1.2f);
-            poly.push_back(oy + std::sin(a) * 34);
+            poly.push_back(ox + std::cos(a) * reach);
+            poly.push_back(oy + std::sin(a) * rise);
         }
         for (int i = steps; i >= 0; --i) {
             float a = Rad(-100 + i * 100.0f / steps);
-            float r = 34 - 9.0f * i / steps;
-            poly.push_back(ox + std::cos(a) * r * 1.2f);
-            poly.push_back(oy + std::sin(a) * r);
+            float r = 1 - broad / reach * i / steps;
+            poly.push_back(ox + std::cos(a) * reach * r);
+            poly.push_back(oy + std::sin(a) * rise * r);
         }
         Rgba arc = s.wizard ? s.glowLt : Pal("steel_lt");
         c.FillPoly(poly, WithAlpha(arc, 150));
-        for (int i = 0; i <= 40; ++i) {
-            float a = Rad(-100 + i * 2.5f);
-            c.Blend((int)(ox + std::cos(a) * 34 * 1.2f), (int)(oy + std::sin(a) * 34), WithAlpha(Pal("star"), 230));
+        // Its bright rim, one touch per pixel.
+        int lastX = -1, lastY = -1;
+        for (int i = 0; i <= 200; ++i) {
+            float a = Rad(-100 + i * 0.5f);
+            int x = (int)(ox + std::cos(a) * (reach - 0.5f)), y = (int)(oy + std::sin(a) * (rise - 0.5f));
+            if (x == lastX && y == lastY) continue;
+            c.Blend(x, y, WithAlpha(Pal("star"), 230));
+            lastX = x;
+            lastY = y;
         }
     } else if (p.effect == 2) {
         float x = CX + p.handBX + 3, y = CY + p.handBY;
@@ -408,9 +426,9 @@ struct GolemPose {
 
 const GolemPose kGolem[10] = {
     {0, -4, 16, 8, -14, 8, 6, -7, 0, 0},           // 0 stand
-    {1, -3, 15, 9, -13, 9, 10, -8, 0, 0},          // 1 stomp
+    {1, -3, 15, 9, -13, 9, 8, -8, 0, 0},           // 1 a short stomp
     {0, -5, 16, 7, -14, 7, 6, -7, 0, 0},           // 2 stand, heaving
-    {1, -3, 17, 9, -15, 9, 2, -3, 0, 0},           // 3 the other stomp
+    {1, -3, 17, 9, -15, 9, 4, -5, 0, 0},           // 3 feet drawn in
     {2, -4, 22, -4, 18, 2, 8, -8, 0, 2},           // 4 shoot: both hands forward
     {3, -4, 36, -3, -12, 4, 10, -9, 0, 1},         // 5 punch within reach
     {-1, -2, 10, -10, 12, -2, 5, -7, 0, 0},        // 6 guard: arms crossed
@@ -656,7 +674,8 @@ static Canvas Strip(Look look, int count) {
     return s;
 }
 
-// The charge flashes: drawn over the standing fighter at its centre.
+// The charge flashes: drawn over the standing fighter at its centre, so
+// they are centred on the figure, which sits CY - MY below the piece's middle.
 static Canvas HeroFlash() {
     Canvas s(128, 64);
     for (int f = 0; f < 2; ++f) {
@@ -664,13 +683,13 @@ static Canvas HeroFlash() {
         Rng r(7 + f);
         for (int i = 0; i < 10; ++i) {
             float a = Rad(i * 36.0f + f * 18.0f);
-            int x = ox + 32 + (int)(std::cos(a) * 22), y = 32 + (int)(std::sin(a) * 26);
+            int x = ox + 32 + (int)(std::cos(a) * 22), y = (int)CY + (int)(std::sin(a) * 25);
             Twinkle(s, x, y, 2 + (i + f) % 2, Pal("gold"), Pal("spark"));
         }
-        for (int i = 0; i < 14; ++i) s.Blend(ox + r.Range(10, 54), r.Range(6, 58), WithAlpha(Pal("spark"), 200));
+        for (int i = 0; i < 14; ++i) s.Blend(ox + r.Range(10, 54), r.Range(10, 61), WithAlpha(Pal("spark"), 200));
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
-                float dx = (x - 32) / 24.0f, dy = (y - 32) / 29.0f, d = dx * dx + dy * dy;
+                float dx = (x - 32) / 24.0f, dy = (y - CY) / 27.0f, d = dx * dx + dy * dy;
                 if (d > 0.85f && d < 1.0f && ((x + y + f) % 3 == 0)) s.Blend(ox + x, y, WithAlpha(Pal("gold_lt"), 170));
             }
     }
@@ -699,19 +718,19 @@ static Canvas AuraFlash(Rgba col, Rgba core, int seed, bool fists) {
         }
         // Motes rising around the caster.
         for (int i = 0; i < 16; ++i) {
-            int x = ox + (int)CX + r.Range(-18, 18), y = r.Range(4, 58);
+            int x = ox + (int)CX + r.Range(-18, 18), y = r.Range(8, 60);
             s.Blend(x, y, core);
             s.Blend(x, y + 1, col);
             s.Blend(x, y + 2, WithAlpha(col, 120));
         }
         for (int y = 0; y < PH; ++y)
             for (int x = 0; x < 64; ++x) {
-                float dx = (x - 32) / 20.0f, dy = (y - 34) / 30.0f, d = dx * dx + dy * dy;
+                float dx = (x - 32) / 20.0f, dy = (y - CY - 2) / 27.0f, d = dx * dx + dy * dy;
                 if (d > 0.8f && d < 1.0f && ((x * 3 + y + f * 2) % 4 == 0))
                     s.Blend(ox + (int)CX - 32 + x, y, WithAlpha(col, 190));
             }
-        Twinkle(s, ox + (int)CX + 12, 8 + f * 4, 3, col, core);
-        Twinkle(s, ox + (int)CX - 14, 20 - f * 6, 2, col, core);
+        Twinkle(s, ox + (int)CX + 12, (int)CY - 24 + f * 4, 3, col, core);
+        Twinkle(s, ox + (int)CX - 14, (int)CY - 12 - f * 6, 2, col, core);
     }
     return s;
 }
