@@ -136,10 +136,11 @@ Canvas FighterCard(Look look, const char* name, const char* line) {
     Canvas card(kCardW, kCardH);
     DrawPanel(card, 0, 0, kCardW, kCardH, 245);
     Canvas f = FighterFrame(look, 0);
-    // Crop round the body and double it.
+    // Crop round the body (the strip frames stand it on their bottom row)
+    // and double it.
     Canvas body(52, 62);
     for (int y = 0; y < 62; ++y)
-        for (int x = 0; x < 52; ++x) body.Set(x, y, f.Get(70 + x, y + 1));
+        for (int x = 0; x < 52; ++x) body.Set(x, y, f.Get(70 + x, y + 5));
     card.FillRect(8, 12, kCardW - 16, 90, WithAlpha(Pal("sky_mid"), 200));
     card.BlitScaled(body, kCardW / 2 - 52, -20 + 12 + 4, 2);
     card.FillRect(8, 100, kCardW - 16, 2, Pal("panel_edge"));
