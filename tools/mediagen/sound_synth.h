@@ -154,11 +154,13 @@ struct Score {
 // Reads a score (format in media/scores/README.md). On failure returns false
 // with "<name>:<line>: <reason>" in *error.
 bool ParseScore(const std::string& text, const std::string& name, Score* out, std::string* error);
-// Renders a parsed score; loops are folded to exactly Frames() frames.
+// Renders a parsed score at its mixing level (Master sets the file's level
+// afterwards); loops are folded to exactly Frames() frames.
 void RenderScore(const Score& score, Buffer* out);
 
 // ---- effects ------------------------------------------------------------------
-// The short effects made in code, by output file name ("hit.mp3").
+// The short effects made in code, by output file name ("hit.mp3"), before
+// their level is set.
 bool RenderEffect(const std::string& fileName, Buffer* out);
 
 // ---- files --------------------------------------------------------------------
