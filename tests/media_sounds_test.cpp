@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "tools/mediagen/sound_synth.h"
 
 namespace fs = std::filesystem;
 
@@ -32,29 +35,31 @@ enum Kind { LOOP, ONCE, EFFECT };
 
 struct SoundRow {
     const char* file;
-    Kind kind;
+    Kind kind;           // LOOP and ONCE are music
     const char* score;   // the score it is rendered from, for music
+    bool overMusic;      // a fight or menu effect, heard over the music playing with it
 };
 
 const SoundRow kSounds[] = {
-    {"sentou1.mp3", LOOP, "battle.txt"},
-    {"sentou.mp3", LOOP, "boss.txt"},
-    {"arasuji_12.mp3", ONCE, "ending.txt"},
-    {"arasuji_11.mp3", LOOP, "story_opening.txt"},
-    {"arasuji_07.mp3", LOOP, "story_rival.txt"},
-    {"arasuji_10.mp3", LOOP, "story_finale.txt"},
-    {"power33.wav", EFFECT, nullptr},
-    {"fire.mp3", EFFECT, nullptr},
-    {"hit_p07.wav", EFFECT, nullptr},
-    {"slash.mp3", EFFECT, nullptr},
-    {"levelup.mp3", EFFECT, nullptr},
-    {"hit.mp3", EFFECT, nullptr},
-    {"start.mp3", EFFECT, nullptr},
-    {"opening.mp3", LOOP, "title.txt"},
-    {"win.mp3", EFFECT, nullptr},
-    {"tame.mp3", EFFECT, nullptr},
-    {"kin.wav", EFFECT, nullptr},
+    {"sentou1.mp3", LOOP, "battle.txt", false},
+    {"sentou.mp3", LOOP, "boss.txt", false},
+    {"arasuji_12.mp3", ONCE, "ending.txt", false},
+    {"arasuji_11.mp3", LOOP, "story_opening.txt", false},
+    {"arasuji_07.mp3", LOOP, "story_rival.txt", false},
+    {"arasuji_10.mp3", LOOP, "story_finale.txt", false},
+    {"power33.wav", EFFECT, nullptr, false},
+    {"fire.mp3", EFFECT, nullptr, true},
+    {"hit_p07.wav", EFFECT, nullptr, false},
+    {"slash.mp3", EFFECT, nullptr, true},
+    {"levelup.mp3", EFFECT, nullptr, true},
+    {"hit.mp3", EFFECT, nullptr, true},
+    {"start.mp3", EFFECT, nullptr, true},
+    {"opening.mp3", LOOP, "title.txt", false},
+    {"win.mp3", EFFECT, nullptr, true},
+    {"tame.mp3", EFFECT, nullptr, true},
+    {"kin.wav", EFFECT, nullptr, true},
 };
+const char* const kBattleMusic = "sentou1.mp3";
 
 std::string GamePath(const char* file) { return std::string("media\\") + file; }
 
@@ -66,6 +71,39 @@ platform::Pcm Decode(const char* file) {
 }
 
 double Db(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
+
+// The decoded samples as the meter takes them (full scale 1).
+snd::Buffer ToBuffer(const platform::Pcm& pcm) {
+    snd::Buffer buf;
+    const size_t n = pcm.Frames();
+    buf.left.resize(n);
+    if (pcm.channels > 1) buf.right.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        buf.left[i] = pcm.samples[i * pcm.channels] / 32768.0f;
+        if (pcm.channels > 1) buf.right[i] = pcm.samples[i * pcm.channels + 1] / 32768.0f;
+    }
+    return buf;
+}
+
+// How much larger the step from a loop's last sample to its first is than
+// the ordinary steps around it: the 99th percentile of the sample-to-sample
+// steps in the half second before the end and the half second after the
+// start, per channel, the worse channel counting.
+double SeamRatio(const snd::Buffer& buf) {
+    const size_t n = buf.Frames(), span = kRate / 2;
+    double worst = 0;
+    for (const std::vector<float>* ch : {&buf.left, &buf.right}) {
+        const std::vector<float>& x = *ch;
+        if (x.size() != n || n < 2 * span) continue;
+        std::vector<double> steps;
+        for (size_t i = n - span + 1; i < n; ++i) steps.push_back(std::fabs(x[i] - x[i - 1]));
+        for (size_t i = 1; i < span; ++i) steps.push_back(std::fabs(x[i] - x[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        double p99 = steps[steps.size() * 99 / 100];
+        worst = std::max(worst, std::fabs(x[0] - x[n - 1]) / std::max(p99, 1e-9));
+    }
+    return worst;
+}
 
 // Length of a score in frames, read from its own header lines: whole bars
 // at its tempo and meter.
@@ -139,7 +177,14 @@ TEST_F(MediaSounds, LoopsLastExactlyTheirWholeBars) {
     }
 }
 
+// Every file against the limits of a mix that holds together: no offset
+// (a stop would click), no peak between the samples past -1 dBTP, all the
+// music at one loudness so no scene jumps in level, and the fight and menu
+// effects close together and never under the battle music. Loudness is the
+// meter the generator sets it with; an effect shorter than its 400 ms
+// blocks is read as one block of its own length.
 TEST_F(MediaSounds, LevelsAreHealthy) {
+    std::map<std::string, double> loudness;
     for (const SoundRow& row : kSounds) {
         SCOPED_TRACE(row.file);
         platform::Pcm pcm = Decode(row.file);
@@ -151,15 +196,26 @@ TEST_F(MediaSounds, LevelsAreHealthy) {
         double sum = 0;
         int peak = 0;
         size_t atFullScale = 0;
-        for (int16_t s : pcm.samples) {
+        std::vector<double> channelSum(pcm.channels, 0.0);
+        for (size_t i = 0; i < pcm.samples.size(); ++i) {
+            int16_t s = pcm.samples[i];
             int a = std::abs((int)s);
             sum += double(s) * s;
+            channelSum[i % pcm.channels] += s / 32768.0;
             peak = std::max(peak, a);
             if (a >= 32767) atFullScale++;
         }
         double rms = std::sqrt(sum / pcm.samples.size()) / 32768.0;
         EXPECT_EQ(atFullScale, 0u) << "clipped";
         EXPECT_GT(peak / 32768.0, 0.3) << "barely audible";
+        for (int c = 0; c < pcm.channels; ++c)
+            EXPECT_NEAR(channelSum[c] / pcm.Frames(), 0.0, 0.002) << "offset on channel " << c;
+        snd::Buffer buf = ToBuffer(pcm);
+        EXPECT_LE(snd::Decibels(snd::TruePeak(buf, row.kind == LOOP)), -1.0) << "true peak";
+        loudness[row.file] = snd::IntegratedLoudness(buf);
+        if (row.kind == LOOP) {
+            EXPECT_LE(SeamRatio(buf), 1.0) << "step at the loop seam";
+        }
         if (row.kind != EFFECT) {
             EXPECT_GT(Db(rms), -24.0);
             EXPECT_LT(Db(rms), -10.0);
@@ -175,6 +231,20 @@ TEST_F(MediaSounds, LevelsAreHealthy) {
             }
         }
     }
+    auto spread = [&](bool music) {
+        double lo = 1e9, hi = -1e9;
+        for (const SoundRow& row : kSounds) {
+            if (music ? row.kind == EFFECT : !row.overMusic) continue;
+            lo = std::min(lo, loudness[row.file]);
+            hi = std::max(hi, loudness[row.file]);
+        }
+        return std::make_pair(lo, hi);
+    };
+    auto music = spread(true), effects = spread(false);
+    EXPECT_LE(music.second - music.first, 1.0) << "music from " << music.first << " to " << music.second << " LUFS";
+    EXPECT_LE(effects.second - effects.first, 4.0)
+        << "effects from " << effects.first << " to " << effects.second << " LUFS";
+    EXPECT_GE(effects.first, loudness[kBattleMusic]) << "an effect under the battle music";
 }
 
 void Fft(std::vector<std::complex<double>>* data) {
@@ -238,6 +308,28 @@ TEST_F(MediaSounds, MusicIsPitchedNotNoise) {
         ASSERT_GT(pcm.Frames(), 8192u);
         EXPECT_LT(MeanFlatness(pcm), 0.1);
     }
+}
+
+// The light hit is the most frequent sound of a fight: all thump, it would
+// vanish on laptop speakers, which give little below a few hundred Hz.
+TEST_F(MediaSounds, HitCarriesInTheBandSmallSpeakersPlay) {
+    platform::Pcm pcm = Decode("hit.mp3");
+    size_t size = 1;
+    while (size < pcm.Frames()) size <<= 1;
+    std::vector<std::complex<double>> x(size);
+    for (size_t i = 0; i < pcm.Frames(); ++i)
+        for (int c = 0; c < pcm.channels; ++c) x[i] += pcm.samples[i * pcm.channels + c];
+    Fft(&x);
+    double below = 0, band = 0, total = 0;
+    for (size_t k = 1; k < size / 2; ++k) {
+        double hz = double(k) * kRate / size, power = std::norm(x[k]);
+        total += power;
+        if (hz < 200) below += power;
+        if (hz >= 1000 && hz < 4000) band += power;
+    }
+    ASSERT_GT(total, 0);
+    EXPECT_GE(band / total, 0.25) << "share of the energy in 1-4 kHz";
+    EXPECT_LE(below / total, 0.6) << "share of the energy under 200 Hz";
 }
 
 // Each action must be told apart by ear: no effect may be a copy (or a

@@ -20,7 +20,8 @@ add_custom_target(media ALL DEPENDS ${CMAKE_BINARY_DIR}/media/.stamp)
 add_dependencies(tarnhollow_tests media)
 add_dependencies(tarnhollow media)
 
-# The score reader and synthesiser need no encoder, so the unit tests build
+# The score reader, synthesiser and meter need no encoder, so the unit tests build
 # them too (with the test binary's own flags).
 target_sources(tarnhollow_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools/mediagen/sound_score.cpp
+                                        ${CMAKE_SOURCE_DIR}/tools/mediagen/sound_meter.cpp
                                         ${CMAKE_SOURCE_DIR}/tools/mediagen/sound_synth.cpp)

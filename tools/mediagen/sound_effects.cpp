@@ -12,19 +12,6 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530717958647692;
 
-// Peak-normalises an effect; effects sit a little under the music's ceiling.
-void Normalize(Buffer* b, float peak) {
-    float m = 0;
-    for (size_t i = 0; i < b->Frames(); ++i)
-        m = std::max(m, std::max(std::fabs(b->left[i]), std::fabs(b->right[i])));
-    if (m <= 0) return;
-    float g = peak / m;
-    for (size_t i = 0; i < b->Frames(); ++i) {
-        b->left[i] *= g;
-        b->right[i] *= g;
-    }
-}
-
 // Short fades at both ends so no effect starts or stops with a click.
 void Edges(Buffer* b, double inSeconds, double outSeconds) {
     size_t n = b->Frames();
@@ -55,7 +42,8 @@ void Fire(Buffer* b) {
         ph -= std::floor(ph);
         ph2 += f * 1.503 / kRate;
         ph2 -= std::floor(ph2);
-        double zap = ((ph < 0.25 ? 1.0 : -1.0) * 0.6 + std::sin(kTwoPi * ph2) * 0.4) * std::exp(-t / 0.09);
+        // The quarter-duty pulse, centred: +1.5 for a quarter, -0.5 after.
+        double zap = ((ph < 0.25 ? 1.5 : -0.5) * 0.6 + std::sin(kTwoPi * ph2) * 0.4) * std::exp(-t / 0.09);
         if ((i & 31) == 0) band.Set(700 + 2600 * std::exp(-t / 0.12), 2.5);
         double bp;
         band.Run(noise.Next(), &bp);
@@ -65,29 +53,39 @@ void Fire(Buffer* b) {
         b->right[i] = (float)(v * (0.7 + 0.3 * std::min(1.0, t / 0.3)));
     }
     Edges(b, 0.001, 0.05);
-    Normalize(b, 0.7f);
 }
 
-// A body blow: a thump with a dry slap on top.
+// A body blow: a thump with a dry slap on top. The light hit, the most
+// frequent sound of a fight, also cracks in the 1-4 kHz band, where small
+// speakers still carry it; the heavy one leans on its low crunch.
 void Hit(Buffer* b, bool heavy) {
     double seconds = heavy ? 0.7 : 0.28;
     b->Resize((size_t)(seconds * kRate));
     Noise noise(heavy ? 303 : 202);
-    Svf low, low2;
+    Svf low, low2, crack;
     low.Set(heavy ? 1600 : 3200, 0.7);
     low2.Set(heavy ? 420 : 900, 0.9);
-    double ph = 0;
+    crack.Set(2000, 0.9);
+    double ph = 0, knock = 0;
     double delayed[64] = {0};
     for (size_t i = 0; i < b->Frames(); ++i) {
         double t = (double)i / kRate;
-        double f = heavy ? 34 + 110 * std::exp(-t / 0.06) : 60 + 180 * std::exp(-t / 0.025);
+        double f = heavy ? 34 + 110 * std::exp(-t / 0.06) : 80 + 170 * std::exp(-t / 0.02);
         ph += f / kRate;
         ph -= std::floor(ph);
-        double body = std::sin(kTwoPi * ph) * std::exp(-t / (heavy ? 0.22 : 0.08));
+        double body = std::sin(kTwoPi * ph) * std::exp(-t / (heavy ? 0.22 : 0.06));
         double x = noise.Next();
         double slap = low.Run(x) * std::exp(-t / (heavy ? 0.05 : 0.025));
         double crunch = heavy ? low2.Run(x) * 2.0 * std::exp(-t / 0.18) : 0.0;
-        double v = std::tanh((heavy ? 2.8 : 1.8) * (0.9 * body + 0.8 * slap + crunch));
+        double mid = 0;
+        if (!heavy) {
+            double band;
+            crack.Run(x, &band);
+            knock += (1500 - 400 * std::min(1.0, t / 0.05)) / kRate;
+            knock -= std::floor(knock);
+            mid = 2.2 * band * std::exp(-t / 0.035) + 0.45 * std::sin(kTwoPi * knock) * std::exp(-t / 0.03);
+        }
+        double v = std::tanh((heavy ? 2.8 : 1.8) * ((heavy ? 0.9 : 0.55) * body + 0.8 * slap + crunch + mid));
         // A few samples of offset between the sides makes the heavy hit wide.
         double side = delayed[i % 64];
         delayed[i % 64] = v;
@@ -95,7 +93,6 @@ void Hit(Buffer* b, bool heavy) {
         b->right[i] = (float)(heavy ? 0.7 * v + 0.3 * side : v);
     }
     Edges(b, 0.0005, heavy ? 0.15 : 0.05);
-    Normalize(b, heavy ? 0.85f : 0.8f);
 }
 
 // A sword cutting the air: a narrow noise band sweeping down, across the
@@ -119,7 +116,6 @@ void Slash(Buffer* b) {
         b->right[i] = (float)(v * (0.4 + 0.6 * pan));
     }
     Edges(b, 0.001, 0.05);
-    Normalize(b, 0.75f);
 }
 
 // Blade on shield: inharmonic partials that die away quickly, the higher
@@ -127,7 +123,7 @@ void Slash(Buffer* b) {
 void Clang(Buffer* b) {
     b->Resize((size_t)(0.65 * kRate));
     static const double kPartial[5][3] = {
-        {1180, 1.0, 0.28}, {1912, 0.7, 0.2}, {2868, 0.55, 0.13}, {3990, 0.35, 0.09}, {5310, 0.25, 0.06}};
+        {1180, 1.0, 0.45}, {1912, 0.7, 0.3}, {2868, 0.55, 0.18}, {3990, 0.35, 0.11}, {5310, 0.25, 0.07}};
     Noise noise(505);
     for (size_t i = 0; i < b->Frames(); ++i) {
         double t = (double)i / kRate;
@@ -139,12 +135,11 @@ void Clang(Buffer* b) {
             l += a * std::sin(kTwoPi * f * t);
             r += a * std::sin(kTwoPi * f * 1.004 * t + 0.5);
         }
-        double strike = t < 0.006 ? noise.Next() * (1.0 - t / 0.006) * 1.5 : 0.0;
+        double strike = t < 0.006 ? noise.Next() * (1.0 - t / 0.006) * 0.8 : 0.0;
         b->left[i] = (float)(0.35 * l + strike);
         b->right[i] = (float)(0.35 * r + strike);
     }
     Edges(b, 0.0003, 0.1);
-    Normalize(b, 0.75f);
 }
 
 // Power gathered: a quick rising buzz that breaks into a shimmering ring,
@@ -194,7 +189,6 @@ void Charge(Buffer* b) {
         b->right[i] = (float)(buzz + shimmer + r);
     }
     Edges(b, 0.003, 0.08);
-    Normalize(b, 0.7f);
 }
 
 // Released power: a deep boom under a bright chord that sparkles away.
@@ -229,7 +223,6 @@ void Power(Buffer* b) {
         b->right[i] = (float)(attack * (0.9 * low + 0.22 * r + 0.5 * rush));
     }
     Edges(b, 0.0, 0.2);
-    Normalize(b, 0.8f);
 }
 
 }  // namespace

@@ -13,29 +13,38 @@
 
 namespace {
 
+// Every piece of music plays at one loudness, so no scene change jumps in
+// level; the effects sit above it, so a hit or a menu sound is heard over
+// the battle music. Both are integrated loudness (LUFS); a true peak of
+// -1.5 dB leaves the MP3 encoder room for its own overshoot under -1.
+constexpr double kMusic = -16.0;
+constexpr double kEffect = -13.0;
+constexpr double kTruePeakCeiling = -1.5;
+
 struct SoundJob {
     const char* file;    // written into the media folder
     const char* score;   // under <sources>/scores/, or nullptr for an effect made in code
+    double lufs;
 };
 
 const SoundJob kJobs[] = {
-    {"opening.mp3", "title.txt"},
-    {"sentou1.mp3", "battle.txt"},
-    {"sentou.mp3", "boss.txt"},
-    {"arasuji_11.mp3", "story_opening.txt"},
-    {"arasuji_07.mp3", "story_rival.txt"},
-    {"arasuji_10.mp3", "story_finale.txt"},
-    {"arasuji_12.mp3", "ending.txt"},
-    {"start.mp3", "jingle_start.txt"},
-    {"levelup.mp3", "jingle_levelup.txt"},
-    {"win.mp3", "jingle_win.txt"},
-    {"fire.mp3", nullptr},
-    {"hit.mp3", nullptr},
-    {"slash.mp3", nullptr},
-    {"tame.mp3", nullptr},
-    {"hit_p07.wav", nullptr},
-    {"kin.wav", nullptr},
-    {"power33.wav", nullptr},
+    {"opening.mp3", "title.txt", kMusic},
+    {"sentou1.mp3", "battle.txt", kMusic},
+    {"sentou.mp3", "boss.txt", kMusic},
+    {"arasuji_11.mp3", "story_opening.txt", kMusic},
+    {"arasuji_07.mp3", "story_rival.txt", kMusic},
+    {"arasuji_10.mp3", "story_finale.txt", kMusic},
+    {"arasuji_12.mp3", "ending.txt", kMusic},
+    {"start.mp3", "jingle_start.txt", kEffect},
+    {"levelup.mp3", "jingle_levelup.txt", kEffect},
+    {"win.mp3", "jingle_win.txt", kEffect},
+    {"fire.mp3", nullptr, kEffect},
+    {"hit.mp3", nullptr, kEffect},
+    {"slash.mp3", nullptr, kEffect},
+    {"tame.mp3", nullptr, kEffect},
+    {"hit_p07.wav", nullptr, kEffect},
+    {"kin.wav", nullptr, kEffect},
+    {"power33.wav", nullptr, kEffect},
 };
 constexpr int kJobCount = (int)(sizeof(kJobs) / sizeof(kJobs[0]));
 
@@ -72,6 +81,7 @@ bool RunJob(const SoundJob& job, const std::string& sourceDir, const std::string
         *error = std::string(job.file) + ": no recipe for this effect";
         return false;
     }
+    snd::Master(&buf, job.lufs, kTruePeakCeiling, loop);
     std::string out = mediaDir + "/" + job.file;
     if (EndsWith(out, ".wav")) return snd::WriteWav(out, buf, 2, error);
     return snd::WriteMp3(out, buf, 128, 5, loop, error);

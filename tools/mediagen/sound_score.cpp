@@ -198,9 +198,6 @@ bool Parser::Header(const std::vector<std::string>& w, int line) {
         if (!number(1, 0.0625, 4, &v) || !number(2, 0, 0.9, &v2)) return false;
         score_->delayBeats = v;
         score_->delayFeedback = (float)v2;
-    } else if (key == "loudness") {
-        if (!number(1, 0.01, 0.4, &v)) return false;
-        score_->loudness = (float)v;
     } else {
         return Fail(line, "unknown line '" + key + "' before the first track");
     }
@@ -463,7 +460,6 @@ void RenderScore(const Score& score, Buffer* out) {
             mix.right[total - fade + i] *= g;
         }
     }
-    Master(&mix, score.loudness, 0.9f);
     *out = std::move(mix);
 }
 

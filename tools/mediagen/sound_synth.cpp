@@ -28,13 +28,16 @@ double PolyBlep(double t, double dt) {
 
 double Saw(double phase, double dt) { return 2.0 * phase - 1.0 - PolyBlep(phase, dt); }
 
+// Centred on its own mean (2 duty - 1): a narrow pulse would otherwise
+// carry a constant offset, which the ear does not hear but which takes up
+// headroom, misleads a level set on the waveform and clicks when it stops.
 double Pulse(double phase, double dt, double duty) {
     double v = phase < duty ? 1.0 : -1.0;
     v += PolyBlep(phase, dt);
     double shifted = phase + 1.0 - duty;
     shifted -= std::floor(shifted);
     v -= PolyBlep(shifted, dt);
-    return v;
+    return v - (2.0 * duty - 1.0);
 }
 
 double Triangle(double phase) { return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; }
@@ -77,6 +80,7 @@ void RenderDrum(Drum drum, float velocity, uint32_t seed, std::vector<float>* ou
         case D_NONE: break;
     }
     size_t n = (size_t)(seconds * kRate);
+    const size_t onset = kRate / 1000;
     out->assign(n, 0.0f);
     double phase = 0;
     if (drum == D_HAT || drum == D_OPEN_HAT) filter.Set(7500, 0.8);
@@ -140,6 +144,10 @@ void RenderDrum(Drum drum, float velocity, uint32_t seed, std::vector<float>* ou
             }
             case D_NONE: break;
         }
+        // A millisecond's fade-in: noise that starts at full strength is a
+        // step, heard as a click on top of the hit (and, on the first beat
+        // of a loop, as a tick at every repeat).
+        if (i < onset) v *= (double)i / onset;
         (*out)[i] = (float)(v * velocity);
     }
 }
@@ -413,29 +421,106 @@ void FoldLoop(Buffer* buf, size_t frames) {
     buf->right.resize(frames);
 }
 
-void Master(Buffer* buf, float rmsTarget, float ceiling) {
-    double sum = 0, peak = 0;
-    size_t n = buf->Frames();
-    for (size_t i = 0; i < n; ++i) {
-        sum += (double)buf->left[i] * buf->left[i] + (double)buf->right[i] * buf->right[i];
-        peak = std::max(peak, (double)std::max(std::fabs(buf->left[i]), std::fabs(buf->right[i])));
+namespace {
+
+double SamplePeak(const Buffer& buf) {
+    double peak = 0;
+    for (size_t i = 0; i < buf.Frames(); ++i)
+        peak = std::max(peak, (double)std::max(std::fabs(buf.left[i]), std::fabs(buf.right[i])));
+    return peak;
+}
+
+// Takes the offset out before anything is measured. A loop loses its mean,
+// which keeps its seam exact; a sound played once goes through a gentle
+// high-pass instead, since shifting it whole would put a step at its start.
+void RemoveDc(Buffer* buf, bool loop) {
+    for (std::vector<float>* ch : {&buf->left, &buf->right}) {
+        std::vector<float>& x = *ch;
+        if (x.empty()) continue;
+        if (loop) {
+            double mean = 0;
+            for (float v : x) mean += v;
+            mean /= (double)x.size();
+            for (float& v : x) v = (float)(v - mean);
+            continue;
+        }
+        const double r = std::exp(-kTwoPi * 5.0 / kRate);
+        double last = 0, y = 0;
+        for (float& v : x) {
+            y = v - last + r * y;
+            last = v;
+            v = (float)y;
+        }
     }
-    if (n == 0 || peak <= 0) return;
-    double rms = std::sqrt(sum / (2.0 * n));
-    // Limit how hard the knee works: beyond ~1.4x the ceiling it would be
-    // audible distortion rather than peak rounding.
-    double scale = std::min(rmsTarget / rms, 1.4 * ceiling / peak);
-    double knee = ceiling * 0.7, room = ceiling - knee;
-    auto shape = [&](float& s) {
-        double x = s * scale;
-        double a = std::fabs(x);
-        if (a > knee) a = knee + room * std::tanh((a - knee) / room);
-        s = (float)(x < 0 ? -a : a);
-    };
-    for (size_t i = 0; i < n; ++i) {
-        shape(buf->left[i]);
-        shape(buf->right[i]);
+}
+
+// A look-ahead limiter: the gain falls smoothly over ~1.5 ms before a
+// sample that would pass `ceiling` and recovers over ~80 ms after it. A
+// loop is limited around its seam as if it played on.
+void Limit(Buffer* buf, double ceiling, bool loop) {
+    const long n = (long)buf->Frames();
+    const long half = 64;
+    const long pad = loop ? std::min<long>(n, kRate) : 0;
+    const long m = n + 2 * pad;
+    auto source = [&](long k) { return ((k - pad) % n + n) % n; };
+    std::vector<double> need(m), low(m);
+    for (long k = 0; k < m; ++k) {
+        long i = source(k);
+        double a = std::max(std::fabs(buf->left[i]), std::fabs(buf->right[i]));
+        need[k] = a > ceiling ? ceiling / a : 1.0;
     }
+    // Smallest need within `half` frames either side (a rising-value queue).
+    std::vector<long> queue(m);
+    long head = 0, tail = 0;
+    for (long k = 0; k < m + half; ++k) {
+        if (k < m) {
+            while (tail > head && need[queue[tail - 1]] >= need[k]) --tail;
+            queue[tail++] = k;
+        }
+        long centre = k - half;
+        if (centre < 0) continue;
+        while (queue[head] < centre - half) ++head;
+        low[centre] = need[queue[head]];
+    }
+    const double recover = 1.0 - std::exp(-1.0 / (0.08 * kRate));
+    for (long k = 1; k < m; ++k) low[k] = std::min(low[k], low[k - 1] + (1.0 - low[k - 1]) * recover);
+    // Averaged over the same span, so the gain at a peak is no higher than
+    // it needs and its slopes are smooth.
+    std::vector<double> sum(m + 1, 0.0);
+    for (long k = 0; k < m; ++k) sum[k + 1] = sum[k] + low[k];
+    for (long i = 0; i < n; ++i) {
+        long k = i + pad;
+        long from = std::max(0L, k - half), to = std::min(m, k + half + 1);
+        double g = (sum[to] - sum[from]) / (double)(to - from);
+        buf->left[i] = (float)(buf->left[i] * g);
+        buf->right[i] = (float)(buf->right[i] * g);
+    }
+}
+
+}  // namespace
+
+void Master(Buffer* buf, double lufs, double truePeakDb, bool loop) {
+    RemoveDc(buf, loop);
+    const double level = IntegratedLoudness(*buf);
+    if (level <= kSilence) return;
+    const double ceiling = std::pow(10.0, truePeakDb / 20.0);
+    double gain = std::pow(10.0, (lufs - level) / 20.0), limit = ceiling;
+    Buffer out;
+    // Limiting lowers the loudness a little and the peaks between samples
+    // can still pass the ceiling, so gain and limit are refined together.
+    for (int round = 0; round < 8; ++round) {
+        out = *buf;
+        for (size_t i = 0; i < out.Frames(); ++i) {
+            out.left[i] = (float)(out.left[i] * gain);
+            out.right[i] = (float)(out.right[i] * gain);
+        }
+        if (SamplePeak(out) > limit) Limit(&out, limit, loop);
+        double got = IntegratedLoudness(out), peak = TruePeak(out, loop);
+        if (std::fabs(got - lufs) < 0.05 && peak <= ceiling) break;
+        gain *= std::pow(10.0, (lufs - got) / 20.0);
+        if (peak > ceiling) limit *= ceiling / peak * 0.995;
+    }
+    *buf = std::move(out);
 }
 
 }  // namespace snd

@@ -94,9 +94,30 @@ void PingPongDelay(const Buffer& in, int delayFrames, float feedback, Buffer* ou
 // sounds over its beginning), then cuts to `frames`.
 void FoldLoop(Buffer* buf, size_t frames);
 
-// Loudness: scales to an RMS target, then rounds off peaks with a soft knee
-// so nothing reaches full scale.
-void Master(Buffer* buf, float rmsTarget, float ceiling);
+// Sets the level: takes out any offset, brings the integrated loudness to
+// `lufs` and limits so that the true peak stays at or under `truePeakDb`.
+// `loop`: the sound repeats, so its seam must stay untouched.
+void Master(Buffer* buf, double lufs, double truePeakDb, bool loop);
+
+// ---- measures -----------------------------------------------------------------
+// Level reported for silence (and for a sound no block of which passes the
+// absolute gate).
+constexpr double kSilence = -200.0;
+
+// Integrated loudness in LUFS, K-weighted and gated as broadcast meters do
+// (ITU-R BS.1770): 400 ms blocks every 100 ms, an absolute gate at -70 LUFS
+// and a relative one 10 LU under the level of the blocks that pass it. A
+// sound shorter than a block counts as one block of its own length. A
+// buffer whose right channel is empty is mono.
+double IntegratedLoudness(const Buffer& buf, int rate = kRate);
+// Highest level between the samples too, read at four times the rate (the
+// peak a converter's reconstruction reaches), linear. `wrap`: the sound
+// is a loop, so its end runs on into its start.
+double TruePeak(const Buffer& buf, bool wrap);
+// dB of a linear level (kSilence for 0).
+double Decibels(double level);
+// The K-weighting's shelf and high-pass at `rate`, each b0 b1 b2 a1 a2.
+void KWeightingCoefficients(double rate, double shelf[5], double highPass[5]);
 
 // ---- scores -----------------------------------------------------------------
 struct Score {
@@ -109,7 +130,6 @@ struct Score {
     float reverbMix = 0.25f, reverbSize = 0.8f;
     double delayBeats = 0.75;
     float delayFeedback = 0.3f;
-    float loudness = 0.17f;      // RMS target
     double BarSeconds() const { return meterNum * 4.0 / meterDen * 60.0 / tempo; }
     // Length of the composed piece in sample frames (whole bars).
     size_t Frames() const;
@@ -134,11 +154,13 @@ struct Score {
 // Reads a score (format in media/scores/README.md). On failure returns false
 // with "<name>:<line>: <reason>" in *error.
 bool ParseScore(const std::string& text, const std::string& name, Score* out, std::string* error);
-// Renders a parsed score; loops are folded to exactly Frames() frames.
+// Renders a parsed score at its mixing level (Master sets the file's level
+// afterwards); loops are folded to exactly Frames() frames.
 void RenderScore(const Score& score, Buffer* out);
 
 // ---- effects ------------------------------------------------------------------
-// The short effects made in code, by output file name ("hit.mp3").
+// The short effects made in code, by output file name ("hit.mp3"), before
+// their level is set.
 bool RenderEffect(const std::string& fileName, Buffer* out);
 
 // ---- files --------------------------------------------------------------------
