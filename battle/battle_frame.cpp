@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 
+#include <cmath>
+
 static const float kFootBelowCentre = 26.0f;
 static const float kFootSpread = 8.0f;
 static const float kFootRadius = 8.0f;
@@ -24,10 +26,14 @@ static void DrawBackdrop() {
     DrawAnimated(320.0f, 240.0f, 0, &battleBackdrops[lit ? 1 : 0], 1, 1.0f, 1.0, 0.0);
 }
 
+static void FootCirclesAt(float posX, float posY, Circle circles[2]) {
+    float footY = posY + kFootBelowCentre;
+    circles[0] = Circle{posX - kFootSpread, footY, kFootRadius};
+    circles[1] = Circle{posX + kFootSpread, footY, kFootRadius};
+}
+
 static void FootCircles(const Fighter& f, Circle circles[2]) {
-    float footY = f.posY + kFootBelowCentre;
-    circles[0] = Circle{f.posX - kFootSpread, footY, kFootRadius};
-    circles[1] = Circle{f.posX + kFootSpread, footY, kFootRadius};
+    FootCirclesAt(f.posX, f.posY, circles);
 }
 
 // The floor decides first and zeroes velX, so a wall never stops a fighter
@@ -55,6 +61,43 @@ static void ApplyGroundAndWall(Fighter& f, const Contacts& contacts) {
     }
 }
 
+// A floor is found only while a foot circle's centre is less than one
+// radius above its line. A frame that carries the feet further than that
+// can step over the whole band and through the floor (a 400 px/s fall in a
+// 30 ms frame moves 12 px), so such a fall is looked at along the way, a
+// few px at a time, and stops at the first place where a floor is found:
+// the next frame's contacts find it there and land the fighter as usual.
+// Moves of at most one radius cannot skip a floor and are left untouched.
+static const float kLandingProbeStep = 4.0f;
+static const int kMostLandingProbes = 16;
+
+static bool FloorUnderFeetAt(float posX, float posY) {
+    Circle feet[2];
+    FootCirclesAt(posX, posY, feet);
+    MapSegment* floor = nullptr;
+    FindMapContacts(feet, &floor, nullptr);
+    return floor != nullptr;
+}
+
+// True when a place along the step was found and the fighter put there.
+static bool StopAtFloorInTheWay(Fighter& f, float stepX, float stepY) {
+    float length = std::sqrt(stepX * stepX + stepY * stepY);
+    if (!(length > kFootRadius)) return false;
+    int probes = static_cast<int>(std::ceil(length / kLandingProbeStep));
+    if (probes > kMostLandingProbes) probes = kMostLandingProbes;
+    for (int k = 1; k < probes; k++) {
+        float share = static_cast<float>(k) / static_cast<float>(probes);
+        float x = f.posX + stepX * share;
+        float y = f.posY + stepY * share;
+        if (FloorUnderFeetAt(x, y)) {
+            f.posX = x;
+            f.posY = y;
+            return true;
+        }
+    }
+    return false;
+}
+
 // No friction and no sliding: on the ground velX is exactly this frame's
 // walk impulse, in the air it keeps the take-off speed.
 static void Move(Fighter& f) {
@@ -66,8 +109,11 @@ static void Move(Fighter& f) {
         f.velY = f.velY + kGravity * dt;
         if (f.velY > kFallCap) f.velY = kFallCap;
     }
-    f.posX = f.posX + f.velX * dt;
-    f.posY = f.posY + f.velY * dt;
+    float stepX = f.velX * dt;
+    float stepY = f.velY * dt;
+    if (f.onGround == 0 && f.velY > 0.0f && StopAtFloorInTheWay(f, stepX, stepY)) return;
+    f.posX = f.posX + stepX;
+    f.posY = f.posY + stepY;
 }
 
 void FaceEachOther() {
