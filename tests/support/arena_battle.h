@@ -99,11 +99,14 @@ public:
         return std::fmax(watch_[0].longestAir, watch_[1].longestAir) / (double)fps_;
     }
     bool Landed(int player) const { return watch_[player - 1].landed; }
+    // The smallest posY either fighter reached.
+    float Highest() const { return std::fmin(watch_[0].highest, watch_[1].highest); }
 
 private:
     struct FighterWatch {
         bool landed = false;
         long long air = 0, longestAir = 0;
+        float highest = 1e9f;
     };
 
     void Fault(const Fighter& f, const char* what) {
@@ -116,9 +119,12 @@ private:
         }
     }
 
-    // A jump from the ground is back within 1.3 s; the longest drop, from the
-    // start point to the ground, takes under 1.5 s.
+    // A jump from the ground is back within 1.3 s and the drop from the start
+    // point takes under 1.5 s. A jump pressed again while the feet still
+    // touch a floor on the way up (a ledge passed from below) adds another
+    // jump's speed and goes far higher; even three of them are down in 5 s.
     void Watch(const Fighter& f, FighterWatch& w) {
+        w.highest = std::fmin(w.highest, f.posY);
         if (!(f.posX >= 0.0f && f.posX <= 640.0f)) Fault(f, "off the screen's sides");
         if (!(f.posY + 26.0f <= lowest_ + 8.0f)) Fault(f, "below the lowest floor");
         if (f.onGround == 1) {
@@ -127,7 +133,7 @@ private:
         } else if (w.landed) {
             w.air++;
             if (w.air > w.longestAir) w.longestAir = w.air;
-            if (w.air == 2 * fps_) Fault(f, "in the air for 2 s");
+            if (w.air == 5 * fps_) Fault(f, "in the air for 5 s");
         } else if (frames_ == 2 * fps_) {
             Fault(f, "never landed from the start");
         }
