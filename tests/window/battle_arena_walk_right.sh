@@ -25,12 +25,14 @@ cp "$WIN_SHOTS/walk_right.png" "$BUILD/battle_arena_walk_right.png"
 # Player 1's marker (its red, #E03030) hangs with its top-left corner at
 # (x - 30, y - 100) of the body centre; the red's centroid lies at (29.4,
 # 49.2) in the marker picture, so the body centre is 0.6 px right of it and
-# 50.8 px below, and the feet (y + 26) 76.8 px below.
+# 50.8 px below, and the feet (y + 26) 76.8 px below. At the right wall the
+# screen cuts off half of the marker, which moves the centroid left but
+# leaves its height.
 read -r n mx my <<<"$(convert "$WIN_SHOTS/walk_right.png" -crop 640x350+0+120 +repage -alpha off -fuzz 4% \
     -fill black +opaque '#E03030' -fill white -opaque '#E03030' -colorspace Gray txt:- |
     awk -F'[,:() ]+' 'NR > 1 && $4 > 0 { n++; sx += $1; sy += $2 }
                       END { if (n) printf "%d %.1f %.1f", n, sx / n, sy / n + 120; else print "0 -1 -1" }')"
-[ "$n" -gt 500 ] || win_fail "player 1's marker is not on the screen ($n pixels)"
+[ "$n" -gt 300 ] || win_fail "player 1's marker is not on the screen ($n pixels)"
 x=$(awk -v m="$mx" 'BEGIN { printf "%d", m + 0.6 }')
 feet=$(awk -v m="$my" 'BEGIN { printf "%d", m + 76.8 }')
 echo "player 1 at x $x, feet at y $feet"
