@@ -57,14 +57,14 @@ public:
 
         Phase("land from the start", [&](long long i) { return i > seconds(2) && settled(i); });
         // Along the ground, wall to wall, passing under every ledge.
-        Phase("walk right to the wall", [&](long long i) { return Walking(s, &Keys::right, i, seconds(0.5)); });
-        Phase("walk left to the wall", [&](long long i) { return Walking(s, &Keys::left, i, seconds(0.5)); });
+        Phase("walk right to the wall", [&](long long) { return Walking(s, &Keys::right, seconds(0.5)); });
+        Phase("walk left to the wall", [&](long long) { return Walking(s, &Keys::left, seconds(0.5)); });
         for (int Keys::*dir : {&Keys::right, &Keys::left}) {
             // Jumping all the way: some jumps land on the ledges, some pass
             // over their ends, the last ones go into the wall.
             bool arrived = false;
             Phase("walk and jump across", [&, dir](long long i) {
-                arrived = arrived || Walking(s, dir, i, seconds(1.5));
+                arrived = arrived || Walking(s, dir, seconds(1.5));
                 if (arrived) ReleaseKeys(s);
                 else Hold(s, &Keys::jump, i % seconds(0.45) < 3);
                 return arrived && settled(i);
@@ -141,8 +141,7 @@ private:
 
     // Holds the walk key; true once the fighter has stood at the screen's
     // side (within 4 px) for `hold` frames.
-    bool Walking(const Fighter& f, int Keys::*dir, long long i, long long hold) {
-        (void)i;
+    bool Walking(const Fighter& f, int Keys::*dir, long long hold) {
         Hold(f, dir == &Keys::right ? &Keys::left : &Keys::right, false);
         Hold(f, dir, true);
         bool atSide = dir == &Keys::right ? f.posX >= 636 : f.posX <= 4;

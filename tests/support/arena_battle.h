@@ -98,7 +98,6 @@ public:
     double LongestAirSeconds() const {
         return std::fmax(watch_[0].longestAir, watch_[1].longestAir) / (double)fps_;
     }
-    bool Landed(int player) const { return watch_[player - 1].landed; }
     // The smallest posY either fighter reached.
     float Highest() const { return std::fmin(watch_[0].highest, watch_[1].highest); }
 
