@@ -10,6 +10,8 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+# The long soak: 300 seeded battles against the computer (a few seconds).
+build/arena_soak 300
 
 # The real-window tests drive Mesa and X, whose own allocations the leak
 # checker would report; the sanitizer pass covers the game and the library

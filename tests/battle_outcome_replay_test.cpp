@@ -39,9 +39,9 @@ using replay::Field;
 using replay::Lines;
 
 // Stand beside the other fighter on its side towards the screen centre, so
-// that the knock-backs push it back into the arena (a fighter that walks
-// past the floor's end falls for good), and swing in short bursts with long
-// pauses so that the other side gets its turns too.
+// that the knock-backs push it back into the arena rather than pin it at a
+// wall, and swing in short bursts with long pauses so that the other side
+// gets its turns too.
 void Steer(const Fighter& self, const Fighter& other, int frame, int left, int right,
            int attack) {
     float target = other.posX + (other.posX > 320 ? 45 : -45);
@@ -108,8 +108,7 @@ BattleRun PlayBattle(int downs, bool steerPlayer1, bool steerPlayer2) {
 class OutcomeReplay : public replay::MediaFixture {};
 
 TEST_F(OutcomeReplay, BattleAgainstTheComputerToAKnockOut) {
-    // A player 1 that fights back tends to push the computer off the floor's
-    // end, where it falls for good; standing still ends in a knock-out.
+    // Player 1 stands still: the computer alone decides how the round goes.
     BattleRun run = PlayBattle(1, false, false);
     ASSERT_TRUE(run.result.scriptOk) << run.result.error;
     EXPECT_EQ(run.result.exitCode, 0);

@@ -606,20 +606,19 @@ TEST_F(MediaImages, StageFileIsCrLfAndWithinTheLimits) {
             << "line " << i + 1 << " repeats the line before";
 }
 
+// Whether a fighter can walk the stage end to end and always comes back to
+// a floor is the walking test's (battle_arena_walk_test.cpp): a fighter
+// dropped straight down finds a floor at every x on stages that still
+// swallow it the moment it walks up a slope.
 TEST_F(MediaImages, StageIsPlayable) {
     std::vector<MapSegment> stage = LoadStage();
     ASSERT_FALSE(stage.empty());
-    int slopes = 0, platforms = 0, leftWalls = 0, rightWalls = 0;
+    int leftWalls = 0, rightWalls = 0;
     for (const MapSegment& s : stage) {
         // Everything stays below the status display.
         EXPECT_GT(std::min(s.y1, s.y2), 110.0f);
-        if (IsFloor(s)) {
-            if (s.y1 != s.y2) ++slopes;
-        } else {
-            (std::max(s.x1, s.x2) < 320 ? leftWalls : rightWalls)++;
-        }
+        if (!IsFloor(s)) (std::max(s.x1, s.x2) < 320 ? leftWalls : rightWalls)++;
     }
-    EXPECT_GE(slopes, 1);
     EXPECT_GE(leftWalls, 1);
     EXPECT_GE(rightWalls, 1);
 
@@ -630,24 +629,26 @@ TEST_F(MediaImages, StageIsPlayable) {
     ASSERT_EQ(p1, p2);
     EXPECT_GE(p1->y1, 380.0f);
 
-    // Every raised floor can be reached: its height above the floor below it
-    // is less than a jump (280 px/s against 500 px/s^2: 78 px).
+    // Every raised floor lies over another one and low enough above it that
+    // a sword swung from below reaches a fighter standing on it: the
+    // computer never jumps, so it must be able to fight a player 1 who
+    // stands anywhere. The blade (74 px from a pivot 32 px below the body
+    // centre) reaches a body circle 33 px higher at the 70 px the computer
+    // stops at, and the resting heights differ by up to 8 px.
+    int platforms = 0;
     for (const MapSegment& s : stage) {
         if (!IsFloor(s) || (s.x1 == p1->x1 && s.y1 == p1->y1 && s.x2 == p1->x2 && s.y2 == p1->y2)) continue;
-        float mid = (s.x1 + s.x2) / 2, top = s.y1 + (s.y2 - s.y1) / 2;
-        MapSegment* below = LandFrom(mid, top - 26 + 9);
-        if (!below || below->y1 + below->y2 <= s.y1 + s.y2 + 2) continue;   // it is the lowest here
-        float belowY = below->y1 + (below->y2 - below->y1) * (mid - below->x1) / (below->x2 - below->x1);
+        for (float t : {0.0f, 0.5f, 0.99f}) {
+            float x = s.x1 + (s.x2 - s.x1) * t, top = s.y1 + (s.y2 - s.y1) * t;
+            MapSegment* below = LandFrom(x, top - 26 + 9);
+            ASSERT_NE(below, nullptr) << "nothing under the floor at x " << x;
+            float belowY = below->y1 + (below->y2 - below->y1) * (x - below->x1) / (below->x2 - below->x1);
+            EXPECT_GT(belowY - top, 9.0f) << "floor at x " << x;
+            EXPECT_LE(belowY - top, 25.0f) << "floor at x " << x << " is out of a sword's reach from below";
+        }
         ++platforms;
-        EXPECT_LT(belowY - top, 72.0f) << "platform at y " << top << " is out of jumping reach";
     }
     EXPECT_GE(platforms, 2);
-
-    // Combat keeps fighters between x 0 and 640, and walls stop no one on the
-    // ground: a fighter must find ground wherever it can stand, or a walk to
-    // the edge would drop it out of the arena for good.
-    for (int x = 0; x <= 640; ++x)
-        EXPECT_NE(LandFrom((float)x, 40), nullptr) << "no ground under x " << x;
 }
 
 // The arena picture has its grass where the stage's floors are.
@@ -672,6 +673,59 @@ TEST_F(MediaImages, ArenaDrawsTheFloorsWhereTheStageHasThem) {
                 EXPECT_GT(on[1], on[2]);
                 EXPECT_FALSE(on[0] == above[0] && on[1] == above[1] && on[2] == above[2]);
             }
+        }
+}
+
+// The status plate's window behind each small portrait fits the figure the
+// game draws there: every fighter's first frame at 0.4, centred at (105, 35)
+// for player 1 and (405, 35) for player 2, inside the window with at most
+// 6 px of air on any side.
+TEST_F(MediaImages, PortraitWindowsFitTheDrawnPortraits) {
+    // Where the opaque pixels of all five first frames land on the screen,
+    // relative to the portrait's centre.
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const char* strip : {"media\\chara\\yusya.png", "media\\chara\\syusya.png", "media\\chara\\wizard.png",
+                              "media\\chara\\golem.png", "media\\chara\\wiz2.png"}) {
+        platform::Rgba img = Decode(strip);
+        ASSERT_EQ(img.height, 64) << strip;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 192; ++x) {
+                if (Alpha(img, x, y) == 0) continue;
+                left = std::min(left, (x - 96) * 0.4f);
+                right = std::max(right, (x + 1 - 96) * 0.4f);
+                top = std::min(top, (y - 32) * 0.4f);
+                bottom = std::max(bottom, (y + 1 - 32) * 0.4f);
+            }
+    }
+    ASSERT_LT(left, right);
+    platform::Rgba back = Decode("media\\skill\\back.png");
+    for (int variant = 0; variant < 2; ++variant)
+        for (int side = 0; side < 2; ++side) {
+            int cx = 105 + 300 * side, cy = 35, off = 640 * variant;
+            SCOPED_TRACE(testing::Message() << "variant " << variant << ", player " << side + 1);
+            // The window's fill, walked out from the portrait's centre.
+            auto px = [&](int x, int y) {
+                const uint8_t* p = &back.pixels[((size_t)y * back.width + x + off) * 4];
+                return (p[0] << 16) | (p[1] << 8) | p[2];
+            };
+            int fill = px(cx, cy);
+            int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+            while (x0 > 0 && px(x0 - 1, cy) == fill) --x0;
+            while (x1 < 639 && px(x1 + 1, cy) == fill) ++x1;
+            while (y0 > 0 && px(cx, y0 - 1) == fill) --y0;
+            while (y1 < 479 && px(cx, y1 + 1) == fill) ++y1;
+            // The whole window is that one fill: nothing in it but the air.
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) ASSERT_EQ(px(x, y), fill) << x << "," << y;
+            float figLeft = cx + left, figRight = cx + right, figTop = cy + top, figBottom = cy + bottom;
+            EXPECT_LE(x0, figLeft);
+            EXPECT_GE(x1 + 1, figRight);
+            EXPECT_LE(y0, figTop);
+            EXPECT_GE(y1 + 1, figBottom);
+            EXPECT_LE(figLeft - x0, 6.0f);
+            EXPECT_LE(x1 + 1 - figRight, 6.0f);
+            EXPECT_LE(figTop - y0, 6.0f);
+            EXPECT_LE(y1 + 1 - figBottom, 6.0f);
         }
 }
 

@@ -19,15 +19,21 @@ float FloorYAt(const StageSegment& s, float x) {
     return s.y1 + (s.y2 - s.y1) * (x - s.x1) / (float)(s.x2 - s.x1);
 }
 
-// Is there another floor below this x, lower than y?
-bool FloorBelow(const std::vector<StageSegment>& stage, size_t self, float x, float y) {
+// The nearest other floor below this x, lower than y; -1 when there is none.
+float FloorBelowAt(const std::vector<StageSegment>& stage, size_t self, float x, float y) {
+    float nearest = -1;
     for (size_t i = 0; i < stage.size(); ++i) {
         if (i == self || !IsFloor(stage[i])) continue;
         const StageSegment& s = stage[i];
         if (x < s.x1 || x > s.x2) continue;
-        if (FloorYAt(s, x) > y + 1) return true;
+        float at = FloorYAt(s, x);
+        if (at > y + 1 && (nearest < 0 || at < nearest)) nearest = at;
     }
-    return false;
+    return nearest;
+}
+
+bool FloorBelow(const std::vector<StageSegment>& stage, size_t self, float x, float y) {
+    return FloorBelowAt(stage, self, x, y) >= 0;
 }
 
 void PaintStage(Canvas& c, const std::vector<StageSegment>& stage, bool dramatic) {
@@ -109,8 +115,28 @@ void PaintStage(Canvas& c, const std::vector<StageSegment>& stage, bool dramatic
             int y1 = (int)FloorYAt(s, (float)s.x1), y2 = (int)FloorYAt(s, (float)s.x2);
             c.FillRect(s.x1, y1, 1, 12, stoneDk);
             c.FillRect(s.x2, y2, 1, 12, stoneDk);
+            // Thin posts set back under the slab, down to the floor below it:
+            // a raised walk, with the ground under it open to walk along.
+            for (int px : {s.x1 + 8, s.x2 - 11}) {
+                int top = (int)std::round(FloorYAt(s, (float)px)) + 12;
+                float below = FloorBelowAt(stage, i, (float)px, (float)top);
+                if (below < 0) continue;
+                c.FillRect(px, top, 4, (int)std::round(below) - top, Shade(stoneDk, 0.8f));
+                c.FillRect(px, top, 1, (int)std::round(below) - top, stone);
+            }
         }
     }
+}
+
+// The game draws each fighter's first frame at 0.4 centred at (105, 35)
+// and (405, 35): the 192 x 64 frame spans x 66.6-143.4, but the figure in it
+// only frame columns 75-120 or so, over its full height (y 22.2-47.8). The
+// window frames the figure with a little air, not the empty frame around it.
+void PortraitWindow(Canvas& c, int o, Rgba dk, Rgba ink) {
+    const int x = o + 93, y = 20, w = 26, h = 30;
+    c.FillRect(x - 1, y - 1, w + 2, h + 2, dk);
+    c.FrameRect(x - 1, y - 1, w + 2, h + 2, ink, 1);
+    c.FillRect(x, y, w, h, Shade(Pal("sky_low"), 1.3f));
 }
 
 void StatusPlate(Canvas& c) {
@@ -131,10 +157,7 @@ void StatusPlate(Canvas& c) {
         // The pure player colours belong to the markers above the fighters;
         // everything else uses a deeper shade, so a marker is never mistaken.
         Rgba pc = Shade(side ? Pal("p2") : Pal("p1"), 0.8f);
-        // Window behind the small portrait.
-        c.FillRect(o + 62, 8, 86, 42, dk);
-        c.FrameRect(o + 62, 8, 86, 42, ink, 1);
-        c.FillRect(o + 63, 9, 84, 40, Shade(Pal("sky_low"), 1.3f));
+        PortraitWindow(c, o, dk, ink);
         DrawText(c, o + 12, 10, side ? "2P" : "1P", Style(18, pc, 1, false));
         DrawText(c, o + 176, 28, "LV", lab, 2);
         DrawText(c, o + 88, 57, "HP", lab, 2);
