@@ -46,9 +46,9 @@ feet=$(convert "$SHOT" "$WIN_TMP/arena.png" -alpha off -compose difference -comp
 echo "feet end at y $feet"
 
 # The picture's grass line (its light top row, #7AC050) beside the fighter,
-# clear of its sprite: the feet end on it or a few px above, within the
-# 8 px in which a floor holds a fighter; never below it. The search starts
-# just above the feet, below any ledge drawn higher up in the same columns.
+# clear of its sprite: the feet end within 2 px of the row just above it,
+# where a fighter at rest is drawn standing. The search starts just above
+# the feet, below any ledge drawn higher up in the same columns.
 on=0
 for dx in 40 50 60; do
     col=$((x - dx))
@@ -56,7 +56,7 @@ for dx in 40 50 60; do
         -fill white -opaque '#7AC050' -fill black +opaque white -colorspace Gray txt:- |
         awk -F'[,:() ]+' -v from=$((feet - 4)) 'NR > 1 && $4 > 0 { print $2 + from; exit }')
     echo "grass top at x $col: y ${top:-none}"
-    if [ -n "$top" ] && [ $((top - feet)) -ge 1 ] && [ $((top - feet)) -le 9 ]; then on=$((on + 1)); fi
+    if [ -n "$top" ] && [ $((top - feet)) -ge -1 ] && [ $((top - feet)) -le 3 ]; then on=$((on + 1)); fi
 done
 [ "$on" -ge 2 ] || win_fail "no grass line under player 1's feet (y $feet) in the picture"
 
