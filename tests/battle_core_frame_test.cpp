@@ -7,6 +7,7 @@
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ const int kKeyA = 30, kKeyD = 32, kKeyW = 17;
 class BattleFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        gameMode = MODE_TWO_PLAYERS;
-        sceneState = SCENE_BATTLE;
-        headless::SetClock(100000);
-        mapSegmentCount = 0;
+        battlesetup::EmptyStageBattle();
         // Player 2 hangs far away in the air, out of everyone's way.
         Park(player2, 560.0f, 40.0f);
         Park(player1, 200.0f, 40.0f);
@@ -34,8 +30,7 @@ protected:
     }
 
     static void AddSegment(float x1, float y1, float x2, float y2) {
-        mapSegments[mapSegmentCount++] =
-            MapSegment{x1, y1, x2, y2, std::atan2(y2 - y1, x2 - x1)};
+        battlesetup::AddSegment(x1, y1, x2, y2);
     }
 };
 

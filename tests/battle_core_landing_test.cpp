@@ -10,6 +10,7 @@
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "tests/support/battle_setup.h"
 #include "tests/support/replay_support.h"
 #include "tests/support/temp_media.h"
 #include "tools/replay/replay.h"
@@ -25,12 +26,7 @@ const float kFallCap = 400.0f;
 class Landing : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        ResetGameState();
-        gameMode = MODE_TWO_PLAYERS;
-        sceneState = SCENE_BATTLE;
-        headless::SetClock(100000);
-        mapSegmentCount = 0;
+        battlesetup::EmptyStageBattle();
         Park(player2, 560.0f, -400.0f, 0.0f);   // far above, out of the way
     }
 
@@ -40,11 +36,6 @@ protected:
         f.velX = velX;
         f.velY = kFallCap;
         f.jumping = 1;
-    }
-
-    static void AddSegment(float x1, float y1, float x2, float y2) {
-        mapSegments[mapSegmentCount++] =
-            MapSegment{x1, y1, x2, y2, std::atan2(y2 - y1, x2 - x1)};
     }
 
     // How far the feet are above the floor line at the fighter's x
@@ -80,7 +71,7 @@ TEST_F(Landing, AFallLandsOnTheFloorAtEveryFrameLengthUpToTheCap) {
                 // the last step before the floor.
                 for (int tenth = 0; tenth < 130; tenth++) {
                     SetUp();
-                    AddSegment(fc.floor.x1, fc.floor.y1, fc.floor.x2, fc.floor.y2);
+                    battlesetup::AddSegment(fc.floor.x1, fc.floor.y1, fc.floor.x2, fc.floor.y2);
                     const MapSegment& floor = mapSegments[0];
                     frameSeconds = dt;
                     Park(player1, 200.0f, 0.0f, velX);
@@ -118,7 +109,7 @@ TEST_F(Landing, MovesOfAtMostOneFootRadiusAreTheSameArithmeticAsEver) {
     };
     for (Case c : {Case{0.017f, 120.0f}, Case{0.016f, -120.0f}, Case{0.02f, 0.0f}}) {
         SetUp();
-        AddSegment(0, 400, 640, 400);
+        battlesetup::AddSegment(0, 400, 640, 400);
         frameSeconds = c.dt;
         Park(player1, 200.0f, 300.0f, c.velX);
         for (int frames = 0; player1.onGround == 0 && frames < 100; frames++) {
@@ -135,7 +126,7 @@ TEST_F(Landing, MovesOfAtMostOneFootRadiusAreTheSameArithmeticAsEver) {
 
 TEST_F(Landing, ALongFrameBesideAPlatformStillFallsPastIt) {
     // Looking along the way finds only floors the feet really pass over.
-    AddSegment(300, 400, 400, 400);
+    battlesetup::AddSegment(300, 400, 400, 400);
     frameSeconds = 0.03f;
     Park(player1, 200.0f, 300.0f, 0.0f);
     for (int i = 0; i < 20; i++) RunBattleFrame();
