@@ -4,10 +4,13 @@
 // says, and an MP3 must be a gapless chain of whole frames (and as many as
 // its encoder tag promises), since libmpg123 on its own happily plays
 // whatever prefix of a cut-off file it is given.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include <SDL2/SDL_audio.h>
+#include <SDL2/SDL_error.h>
 #include <mpg123.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -57,7 +60,7 @@ bool DecodeWavMemory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
                 *reason = "not PCM";
                 return false;
             }
-            if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || (bits != 8 && bits != 16)) {
+            if (channels < 1 || channels > 8 || (bits != 8 && bits != 16)) {
                 *reason = "unsupported PCM layout (8- or 16-bit, 1-8 channels)";
                 return false;
             }
@@ -246,7 +249,39 @@ bool DecodeSound(const std::string& hostPath, Pcm* out, std::string* reason) {
     Pcm result;
     if (!(wav ? DecodeWavMemory(data, &result, reason) : DecodeMp3Memory(data, &result, reason)))
         return false;
+    if (!MixerCanConvert(result.Frames(), result.channels, result.rate, kMixerRate, kMixerChannels, reason))
+        return false;
     *out = std::move(result);
+    return true;
+}
+
+bool MixerCanConvert(size_t frames, int channels, int rate, int mixRate, int mixChannels,
+                     std::string* reason) {
+    // A header can claim any rate; at a few hertz SDL's resampler would ask
+    // for thousands of times the sound's size.
+    if (rate < kMinSoundRate || rate > kMaxSoundRate) {
+        *reason = "sample rate of " + std::to_string(rate) + " Hz is outside " +
+                  std::to_string(kMinSoundRate) + "-" + std::to_string(kMaxSoundRate) + " Hz";
+        return false;
+    }
+    if (frames == 0 || channels < 1 || channels > 8) {
+        *reason = "holds no samples";
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
+                                 static_cast<Uint8>(mixChannels), mixRate);
+    if (need < 0) {
+        *reason = std::string("cannot convert the samples: ") + SDL_GetError();
+        return false;
+    }
+    // SDL converts in one buffer of len * len_mult bytes, both ints; the
+    // samples themselves are handed over with an int length too.
+    size_t maxBytes = static_cast<size_t>(INT_MAX) / static_cast<size_t>(need ? cvt.len_mult : 1);
+    if (frames > maxBytes / (static_cast<size_t>(channels) * sizeof(int16_t))) {
+        *reason = "too long for the mixer to convert";
+        return false;
+    }
     return true;
 }
 
