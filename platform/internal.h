@@ -53,9 +53,10 @@ const int kMixerRate = 44100;
 const int kMixerChannels = 2;
 // Whether SDL can convert `frames` 16-bit frames of `channels` at `rate` to
 // 16-bit at mixRate and mixChannels: the rate lies in what a sound file
-// can sensibly hold (kMinSoundRate-kMaxSoundRate), the sound is not empty,
-// and SDL's working buffer for the conversion, whose length is an int,
-// would not overflow. false with *reason otherwise.
+// can sensibly hold, the sound is not empty, and SDL's working buffer for
+// the conversion, whose length is an int, would not overflow. false with
+// *reason otherwise. Below 1000 samples a second a sound could hold nothing
+// above 500 Hz; no real file is made so.
 const int kMinSoundRate = 1000;
 const int kMaxSoundRate = 384000;
 bool MixerCanConvert(size_t frames, int channels, int rate, int mixRate, int mixChannels,

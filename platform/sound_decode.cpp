@@ -3,7 +3,9 @@
 // the whole stream being there: a WAV's data chunk must be as long as it
 // says, and an MP3 must be a gapless chain of whole frames (and as many as
 // its encoder tag promises), since libmpg123 on its own happily plays
-// whatever prefix of a cut-off file it is given.
+// whatever prefix of a cut-off file it is given. Both also refuse what the
+// mixer could not convert (a WAV before its samples are unpacked), so a
+// file fails alike with a sound device, without one and in the tests.
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +74,7 @@ bool DecodeWavMemory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
             }
             size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
             size_t frames = size / frameBytes;
+            if (!MixerCanConvert(frames, channels, rate, kMixerRate, kMixerChannels, reason)) return false;
             out->rate = rate;
             out->channels = channels;
             out->samples.resize(frames * channels);
@@ -221,9 +224,12 @@ bool DecodeMp3Memory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
     }
     mpg123_delete(mh);
     if (!ok) return false;
+    samples.resize(samples.size() - samples.size() % channels);
+    if (!MixerCanConvert(samples.size() / channels, channels, static_cast<int>(rate), kMixerRate,
+                         kMixerChannels, reason))
+        return false;
     out->rate = static_cast<int>(rate);
     out->channels = channels;
-    samples.resize(samples.size() - samples.size() % channels);
     out->samples.swap(samples);
     return true;
 }
@@ -249,8 +255,6 @@ bool DecodeSound(const std::string& hostPath, Pcm* out, std::string* reason) {
     Pcm result;
     if (!(wav ? DecodeWavMemory(data, &result, reason) : DecodeMp3Memory(data, &result, reason)))
         return false;
-    if (!MixerCanConvert(result.Frames(), result.channels, result.rate, kMixerRate, kMixerChannels, reason))
-        return false;
     *out = std::move(result);
     return true;
 }
@@ -264,7 +268,11 @@ bool MixerCanConvert(size_t frames, int channels, int rate, int mixRate, int mix
                   std::to_string(kMinSoundRate) + "-" + std::to_string(kMaxSoundRate) + " Hz";
         return false;
     }
-    if (frames == 0 || channels < 1 || channels > 8) {
+    if (channels < 1 || channels > 8) {
+        *reason = "unsupported channel count " + std::to_string(channels);
+        return false;
+    }
+    if (frames == 0) {
         *reason = "holds no samples";
         return false;
     }

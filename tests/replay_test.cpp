@@ -143,6 +143,11 @@ TEST_F(ReplayTest, ProgramPrintsWhatTheLibraryFunctionReturns) {
     std::ofstream(bad) << "frame 1 push A\n";
     EXPECT_EQ(system(("'" + program + "' '" + bad + "' >/dev/null 2>&1").c_str()), 2 << 8);
     std::filesystem::remove(bad);
+    // So is a calendar that time(NULL) could not add the clock's seconds to.
+    for (const char* calendar : {"9223372036854775807", "-9223372036854775807", "99999999999999999999", ""}) {
+        std::string run = "'" + program + "' --calendar '" + calendar + "' '" + script + "' >/dev/null 2>&1";
+        EXPECT_EQ(system(run.c_str()), 2 << 8) << calendar;
+    }
 }
 
 TEST(ReplayScript, BadScriptsAreRefusedWithTheirLine) {
