@@ -16,9 +16,22 @@
 namespace platform {
 namespace {
 
-// Large enough for any picture of the game, small enough that a corrupt
-// header cannot ask for gigabytes.
-const int kMaxSide = 16384;
+// Every picture of the game is drawn at its own size on a 640x480 screen;
+// the largest is a row of three screen-sized backdrops, 0.9 megapixels.
+// A header that asks for much more is damaged, and is refused before
+// anything is allocated for it.
+const uint32_t kMaxSide = 8192;
+const uint64_t kMaxPixels = 4u << 20;   // 16 MiB as RGBA
+
+bool SizeFits(uint32_t width, uint32_t height) {
+    return width <= kMaxSide && height <= kMaxSide && uint64_t(width) * height <= kMaxPixels;
+}
+
+std::string TooLarge(uint32_t width, uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is larger than a picture of the game can be (" + std::to_string(kMaxSide) +
+           " a side, " + std::to_string(kMaxPixels) + " pixels in all)";
+}
 
 // ---- PNG ---------------------------------------------------------------------
 
@@ -26,8 +39,29 @@ struct PngSource {
     const uint8_t* data;
     size_t size;
     size_t pos;
+    uint64_t imageDataBytes;   // the IDAT chunks' lengths, as far as the file holds them
     char message[200];
 };
+
+uint32_t B32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Compressed image data that the file really holds, from its chunk list.
+uint64_t ImageDataBytes(const uint8_t* data, size_t size) {
+    uint64_t total = 0;
+    for (size_t pos = 8; size - pos >= 12;) {
+        uint32_t length = B32(data + pos);
+        if (length > size - pos - 12) break;
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0) total += length;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return total;
+}
+
+// Deflate gives at most 1032 bytes for each byte it is given (258-byte
+// matches in two bits); a header whose pixels would need more is lying.
+const uint64_t kMaxInflation = 1032;
 
 void PngRead(png_structp png, png_bytep out, png_size_t length) {
     PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -45,7 +79,8 @@ void PngError(png_structp png, png_const_charp message) {
 void PngWarning(png_structp, png_const_charp) {}
 
 // Decodes into pixels, which the caller owns, so nothing with a destructor
-// lives between setjmp and a longjmp. rows is sized by the caller too.
+// lives between setjmp and a longjmp. rows is sized by the caller too. The
+// size is stored as soon as the header is read, also when decoding fails.
 bool DecodePngMemory(PngSource* src, std::vector<uint8_t>* pixels,
                      std::vector<png_bytep>* rows, int* width, int* height) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, PngError, PngWarning);
@@ -64,13 +99,20 @@ bool DecodePngMemory(PngSource* src, std::vector<uint8_t>* pixels,
         return false;
     }
     png_set_read_fn(png, src, PngRead);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
+    // The size is judged below, with a reason of its own.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
 
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
     int colorType = png_get_color_type(png, info);
     int bitDepth = png_get_bit_depth(png, info);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    if (!SizeFits(w, h)) png_error(png, "too large");   // the caller words it
+    uint64_t packedBytes = (uint64_t(w) * h * png_get_channels(png, info) * bitDepth + 7) / 8;
+    if (packedBytes > src->imageDataBytes * kMaxInflation + kMaxInflation)
+        png_error(png, "file is truncated (too little image data for its size)");
 
     if (bitDepth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -94,8 +136,6 @@ bool DecodePngMemory(PngSource* src, std::vector<uint8_t>* pixels,
     // too, instead of passing for whole.
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
     return true;
 }
 
@@ -132,13 +172,16 @@ bool DecodeBmpMemory(const std::vector<uint8_t>& d, Rgba* out, std::string* reas
     int32_t rawHeight = static_cast<int32_t>(U32(&d[22]));
     uint16_t bpp = U16(&d[28]);
     uint32_t compression = U32(&d[30]);
-    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN || width > kMaxSide ||
-        (rawHeight < 0 ? -rawHeight : rawHeight) > kMaxSide) {
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) {
         *reason = "bad BMP size";
         return false;
     }
     bool topDown = rawHeight < 0;
     int height = topDown ? -rawHeight : rawHeight;
+    if (!SizeFits(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+        *reason = TooLarge(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        return false;
+    }
     if (bpp != 24 && bpp != 32) {
         *reason = "only 24- and 32-bit BMP files are supported";
         return false;
@@ -226,12 +269,12 @@ bool DecodePng(const std::string& hostPath, Rgba* out, std::string* reason) {
         *reason = "not a PNG file";
         return false;
     }
-    PngSource src{data.data(), data.size(), 0, {0}};
+    PngSource src{data.data(), data.size(), 0, ImageDataBytes(data.data(), data.size()), {0}};
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
     int w = 0, h = 0;
     if (!DecodePngMemory(&src, &pixels, &rows, &w, &h)) {
-        *reason = std::string("bad PNG: ") + src.message;
+        *reason = SizeFits(w, h) ? std::string("bad PNG: ") + src.message : TooLarge(w, h);
         return false;
     }
     out->width = w;

@@ -42,8 +42,25 @@ struct Pcm {
     size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
 // WAV (8- or 16-bit PCM) or MP3 (layer III, through libmpg123), by
-// extension. false (with *reason) when missing, cut short or undecodable.
+// extension. false (with *reason) when missing, cut short, undecodable, or
+// not something the mixer could play (MixerCanConvert with the mixer's
+// own format), so a file fails alike with a device, without one, and in
+// the test backend.
 bool DecodeSound(const std::string& hostPath, Pcm* out, std::string* reason);
+
+// The format the mixer is opened in; the device may settle on another.
+const int kMixerRate = 44100;
+const int kMixerChannels = 2;
+// Whether SDL can convert `frames` 16-bit frames of `channels` at `rate` to
+// 16-bit at mixRate and mixChannels: the rate lies in what a sound file
+// can sensibly hold, the sound is not empty, and SDL's working buffer for
+// the conversion, whose length is an int, would not overflow. false with
+// *reason otherwise. Below 1000 samples a second a sound could hold nothing
+// above 500 Hz; no real file is made so.
+const int kMinSoundRate = 1000;
+const int kMaxSoundRate = 384000;
+bool MixerCanConvert(size_t frames, int channels, int rate, int mixRate, int mixChannels,
+                     std::string* reason);
 
 // Shift-JIS (CP932) -> UTF-8.
 std::string ShiftJisToUtf8(const char* text, int byteCount);

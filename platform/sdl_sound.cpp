@@ -35,9 +35,9 @@ struct Sound {
 struct Audio {
     bool open = false;          // a device is playing the mix
     bool audioSubsystem = false;
-    int rate = 44100;
+    int rate = platform::kMixerRate;
     Uint16 format = AUDIO_S16SYS;
-    int channelCount = 2;
+    int channelCount = platform::kMixerChannels;
     int mixChannels = 0;        // channels handed out to sounds so far
     std::vector<std::unique_ptr<Sound>> sounds;   // handle h is sounds[h - 1]
 };
@@ -53,6 +53,11 @@ const int kMaxBuffers = 8;
 // channel count follow the device.
 bool Convert(std::vector<int16_t>* samples, int fromChannels, int fromRate, std::string* reason) {
     const Audio& a = A();
+    // The shared decoder has checked against the format the mixer was asked
+    // for; the device may have settled on another rate or channel count.
+    if (!platform::MixerCanConvert(samples->size() / fromChannels, fromChannels, fromRate, a.rate,
+                                   a.channelCount, reason))
+        return false;
     SDL_AudioCVT cvt;
     int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(fromChannels), fromRate,
                                  a.format, static_cast<Uint8>(a.channelCount), a.rate);
@@ -87,10 +92,6 @@ bool DecodeSoundForMixer(const std::string& hostPath, std::vector<int16_t>* pcm,
     // in the test backend.
     platform::Pcm decoded;
     if (!platform::DecodeSound(hostPath, &decoded, reason)) return false;
-    if (decoded.samples.empty() || decoded.channels < 1 || decoded.rate < 1) {
-        *reason = "holds no samples";
-        return false;
-    }
     // Without a device the samples have no use once they have decoded.
     if (!A().open) {
         pcm->clear();
@@ -109,7 +110,7 @@ void SoundStart() {
         return;
     }
     a.audioSubsystem = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(platform::kMixerRate, AUDIO_S16SYS, platform::kMixerChannels, 1024) != 0) {
         platform::ReportFailure("LibInit", "(audio device)",
                                 std::string(Mix_GetError()) + "; the game runs without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

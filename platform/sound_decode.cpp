@@ -3,11 +3,16 @@
 // the whole stream being there: a WAV's data chunk must be as long as it
 // says, and an MP3 must be a gapless chain of whole frames (and as many as
 // its encoder tag promises), since libmpg123 on its own happily plays
-// whatever prefix of a cut-off file it is given.
+// whatever prefix of a cut-off file it is given. Both also refuse what the
+// mixer could not convert (a WAV before its samples are unpacked), so a
+// file fails alike with a sound device, without one and in the tests.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include <SDL2/SDL_audio.h>
+#include <SDL2/SDL_error.h>
 #include <mpg123.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -57,7 +62,7 @@ bool DecodeWavMemory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
                 *reason = "not PCM";
                 return false;
             }
-            if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || (bits != 8 && bits != 16)) {
+            if (channels < 1 || channels > 8 || (bits != 8 && bits != 16)) {
                 *reason = "unsupported PCM layout (8- or 16-bit, 1-8 channels)";
                 return false;
             }
@@ -69,6 +74,7 @@ bool DecodeWavMemory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
             }
             size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
             size_t frames = size / frameBytes;
+            if (!MixerCanConvert(frames, channels, rate, kMixerRate, kMixerChannels, reason)) return false;
             out->rate = rate;
             out->channels = channels;
             out->samples.resize(frames * channels);
@@ -218,9 +224,12 @@ bool DecodeMp3Memory(const std::vector<uint8_t>& d, Pcm* out, std::string* reaso
     }
     mpg123_delete(mh);
     if (!ok) return false;
+    samples.resize(samples.size() - samples.size() % channels);
+    if (!MixerCanConvert(samples.size() / channels, channels, static_cast<int>(rate), kMixerRate,
+                         kMixerChannels, reason))
+        return false;
     out->rate = static_cast<int>(rate);
     out->channels = channels;
-    samples.resize(samples.size() - samples.size() % channels);
     out->samples.swap(samples);
     return true;
 }
@@ -247,6 +256,40 @@ bool DecodeSound(const std::string& hostPath, Pcm* out, std::string* reason) {
     if (!(wav ? DecodeWavMemory(data, &result, reason) : DecodeMp3Memory(data, &result, reason)))
         return false;
     *out = std::move(result);
+    return true;
+}
+
+bool MixerCanConvert(size_t frames, int channels, int rate, int mixRate, int mixChannels,
+                     std::string* reason) {
+    // A header can claim any rate; at a few hertz SDL's resampler would ask
+    // for thousands of times the sound's size.
+    if (rate < kMinSoundRate || rate > kMaxSoundRate) {
+        *reason = "sample rate of " + std::to_string(rate) + " Hz is outside " +
+                  std::to_string(kMinSoundRate) + "-" + std::to_string(kMaxSoundRate) + " Hz";
+        return false;
+    }
+    if (channels < 1 || channels > 8) {
+        *reason = "unsupported channel count " + std::to_string(channels);
+        return false;
+    }
+    if (frames == 0) {
+        *reason = "holds no samples";
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
+                                 static_cast<Uint8>(mixChannels), mixRate);
+    if (need < 0) {
+        *reason = std::string("cannot convert the samples: ") + SDL_GetError();
+        return false;
+    }
+    // SDL converts in one buffer of len * len_mult bytes, both ints; the
+    // samples themselves are handed over with an int length too.
+    size_t maxBytes = static_cast<size_t>(INT_MAX) / static_cast<size_t>(need ? cvt.len_mult : 1);
+    if (frames > maxBytes / (static_cast<size_t>(channels) * sizeof(int16_t))) {
+        *reason = "too long for the mixer to convert";
+        return false;
+    }
     return true;
 }
 

@@ -18,10 +18,12 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "tests/support/media_headers.h"
 #include "tests/support/temp_files.h"
 
 namespace {
 
+using mediaheaders::HeaderOnlyPng;
 using Bytes = std::vector<uint8_t>;
 
 std::string ReadAll(const std::string& path) {
@@ -100,7 +102,8 @@ std::string MakeWav(int channels, int rate, int frames) {
 }
 
 // Bottom-up 24-bit BMP of 2x2: top row red, black; bottom row green, blue.
-std::string MakeBmp24() {
+// Its header may claim another size (the pixels stay those of 2x2).
+std::string MakeBmp24(int32_t width = 2, int32_t height = 2) {
     std::string px;
     const uint8_t bottom[] = {0, 255, 0, 255, 0, 0, 0, 0};   // BGR green, BGR blue, 2 pad
     const uint8_t top[] = {0, 0, 255, 0, 0, 0, 0, 0};        // BGR red, black, 2 pad
@@ -111,8 +114,8 @@ std::string MakeBmp24() {
     Put32(s, 0);
     Put32(s, 54);
     Put32(s, 40);
-    Put32(s, 2);
-    Put32(s, 2);
+    Put32(s, static_cast<uint32_t>(width));
+    Put32(s, static_cast<uint32_t>(height));
     Put16(s, 1);
     Put16(s, 24);
     Put32(s, 0);
@@ -199,14 +202,17 @@ std::string MakeMp3(int samples) {
 class HeadlessTest : public tempfiles::BaseDirFixture {
 protected:
     void SetUp() override { StartIn("headless"); }
-    // Runs a load that must fail; checks the one stderr line it leaves.
+    // Runs a load that must fail; checks the one stderr line it leaves,
+    // and that it gives the reason when one is named.
     template <typename F>
-    void ExpectReportedFailure(F load, const char* operation, const std::string& file) {
+    void ExpectReportedFailure(F load, const char* operation, const std::string& file,
+                               const char* reason = "") {
         testing::internal::CaptureStderr();
         EXPECT_EQ(load(), -1);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(operation), std::string::npos) << err;
         EXPECT_NE(err.find(file), std::string::npos) << err;
+        EXPECT_NE(err.find(reason), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 };
@@ -310,14 +316,39 @@ TEST_F(HeadlessTest, LoadImageHandleIssuesHandlesAndReportsFailures) {
     EXPECT_GT(again, h) << "each load issues a new handle";
 
     std::string good = ReadAll(P("media/Title.png"));
-    Write("media/cut.png", good.substr(0, good.size() / 2));
-    Write("media/text.png", "hello");
-    for (const char* file : {"missing.png", "cut.png", "text.png"}) {
-        SCOPED_TRACE(file);
-        std::string gamePath = std::string("media\\") + file;
+    // Headers that ask for more than any picture of the game, or for more
+    // pixels than the file holds, are refused before anything is made for
+    // them: the reason says which.
+    const char* kTooLarge = "larger than a picture of the game can be";
+    std::string shortBmp = MakeBmp24(640, 480);
+    struct Case {
+        const char* file;
+        std::string bytes;   // empty: no such file
+        const char* reason;
+    } cases[] = {
+        {"missing.png", "", ""},
+        {"cut.png", good.substr(0, good.size() / 2), ""},
+        {"text.png", "hello", ""},
+        {"huge.png", HeaderOnlyPng(16384, 16384), kTooLarge},
+        {"wide.png", HeaderOnlyPng(8193, 1), kTooLarge},
+        {"many.png", HeaderOnlyPng(4096, 2048), kTooLarge},
+        {"hollow.png", HeaderOnlyPng(2048, 2048), "too little image data"},
+        {"huge.bmp", MakeBmp24(16384, 16384), kTooLarge},
+        {"short.bmp", shortBmp, "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty()) Write(std::string("media/") + c.file, c.bytes);
+        std::string gamePath = std::string("media\\") + c.file;
         ExpectReportedFailure([&] { return LoadImageHandle(gamePath.c_str(), 0); }, "LoadImageHandle",
-                              file);
+                              c.file, c.reason);
     }
+    // At both limits at once a picture still loads.
+    ASSERT_TRUE(WriteSizedPng(P("media/edge.png"), 8192, 512));
+    int edge = LoadImageHandle("media\\edge.png", 0);
+    ASSERT_GT(edge, 0);
+    EXPECT_EQ(headless::ImageWidth(edge), 8192);
+    EXPECT_EQ(headless::ImageHeight(edge), 512);
 
     // The decode cache must notice a file that changed in place.
     ASSERT_TRUE(WriteSizedPng(P("media/swap.png"), 8, 8));
@@ -453,19 +484,34 @@ TEST_F(HeadlessTest, WavLoadsAndDamagedWavFails) {
     std::string good = MakeWav(1, 8000, 50);
     std::string wrongFormat = good;
     wrongFormat[20] = 3;   // float samples
+    const char* kRate = "sample rate";
     struct Case {
         const char* file;
         std::string bytes;
+        const char* reason;
     } cases[] = {
-        {"cut.wav", good.substr(0, good.size() - 10)},
-        {"header.wav", good.substr(0, 30)},
-        {"float.wav", wrongFormat},
-        {"text.wav", "RIFF? no, just text"},
+        {"cut.wav", good.substr(0, good.size() - 10), ""},
+        {"header.wav", good.substr(0, 30), ""},
+        {"float.wav", wrongFormat, ""},
+        {"text.wav", "RIFF? no, just text", ""},
+        // The real backend cannot play a sound without samples: neither may this one.
+        {"empty.wav", MakeWav(1, 8000, 0), "no samples"},
+        // Rates the mixer cannot sensibly convert from, low and high.
+        {"rate8.wav", MakeWav(1, 8, 50), kRate},
+        {"rate0.wav", MakeWav(1, 0, 50), kRate},
+        {"rate999.wav", MakeWav(1, 999, 50), kRate},
+        {"rate384001.wav", MakeWav(1, 384001, 50), kRate},
+        {"rate_negative.wav", MakeWav(1, -44100, 50), kRate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Write(c.file, c.bytes);
-        ExpectReportedFailure([&] { return LoadSoundHandle(c.file, 3, -1); }, "LoadSoundHandle", c.file);
+        ExpectReportedFailure([&] { return LoadSoundHandle(c.file, 3, -1); }, "LoadSoundHandle", c.file,
+                              c.reason);
+    }
+    for (int rate : {1000, 384000}) {
+        Write("edge.wav", MakeWav(1, rate, 50));
+        EXPECT_GT(LoadSoundHandle("edge.wav", 3, -1), 0) << rate;
     }
     ExpectReportedFailure([&] { return LoadSoundHandle("none.wav", 3, -1); }, "LoadSoundHandle",
                           "none.wav");
@@ -504,6 +550,42 @@ TEST_F(HeadlessTest, Mp3LoadsAndCutOrGarbageMp3Fails) {
         SCOPED_TRACE(c.file);
         Write(c.file, c.bytes);
         ExpectReportedFailure([&] { return LoadSoundHandle(c.file, 3, -1); }, "LoadSoundHandle", c.file);
+    }
+}
+
+// The check both backends make before SDL converts a sound for the mixer
+// (the real one with its device's format as well), on SDL's own numbers.
+TEST(MixerConversion, RefusesWhatSdlCouldNotConvert) {
+    const size_t kHour = 3600;
+    struct Case {
+        const char* name;
+        size_t frames;
+        int channels, rate, mixRate;
+        const char* refusal;   // nullptr: converts
+    } cases[] = {
+        {"a second of the mixer's own format", 44100, 2, 44100, 44100, nullptr},
+        {"an 8 Hz header", 28665, 2, 8, 44100, "sample rate"},
+        {"a 1 Hz header", 28665, 2, 1, 44100, "sample rate"},
+        {"a minute at the lowest rate", 60 * 1000, 1, 1000, 44100, nullptr},
+        {"an hour at the lowest rate: SDL's buffer would pass 2 GiB", kHour * 1000, 1, 1000, 44100, "too long"},
+        {"the highest rate", 384000, 8, 384000, 44100, nullptr},
+        {"three hours needing no conversion", 3 * kHour * 44100, 2, 44100, 44100, nullptr},
+        {"four hours needing no conversion", 4 * kHour * 44100, 2, 44100, 44100, "too long"},
+        {"an hour for the mixer's rate", kHour * 44100, 2, 44100, 44100, nullptr},
+        {"the same hour for a 48000 Hz device", kHour * 44100, 2, 44100, 48000, "too long"},
+        {"nothing", 0, 2, 44100, 44100, "no samples"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        bool ok = platform::MixerCanConvert(c.frames, c.channels, c.rate, c.mixRate, platform::kMixerChannels,
+                                            &reason);
+        if (!c.refusal) {
+            EXPECT_TRUE(ok) << reason;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+        }
     }
 }
 

@@ -143,6 +143,11 @@ TEST_F(ReplayTest, ProgramPrintsWhatTheLibraryFunctionReturns) {
     std::ofstream(bad) << "frame 1 push A\n";
     EXPECT_EQ(system(("'" + program + "' '" + bad + "' >/dev/null 2>&1").c_str()), 2 << 8);
     std::filesystem::remove(bad);
+    // So is a calendar that time(NULL) could not add the clock's seconds to.
+    for (const char* calendar : {"9223372036854775807", "-9223372036854775807", "99999999999999999999", ""}) {
+        std::string run = "'" + program + "' --calendar '" + calendar + "' '" + script + "' >/dev/null 2>&1";
+        EXPECT_EQ(system(run.c_str()), 2 << 8) << calendar;
+    }
 }
 
 TEST(ReplayScript, BadScriptsAreRefusedWithTheirLine) {
@@ -160,6 +165,14 @@ TEST(ReplayScript, BadScriptsAreRefusedWithTheirLine) {
         {"end\n", "line 1"},
         {"frame -2 down A\n", "line 1"},
         {"frame 1 down 300\n", "line 1"},
+        // Numbers whose sums would overflow: a tap's end, the clock's moves.
+        {"frame 7 tap 2 9223372036854775807\n", "line 1"},
+        {"frame 9223372036854775807 tap 2\n", "line 1"},
+        {"frame 1 down A\nframe 2147483648 up A\n", "line 2"},
+        {"frame 0 clock +9223372036854775807\nframe 0 clock +9223372036854775807\n", "line 1"},
+        {"frame 0 clock -9223372036854775808\n", "line 1"},
+        {"end 5\nframe 1 clock 4294967296\n", "line 2"},
+        {"frame 1 clock +99999999999999999999\n", "line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -168,6 +181,26 @@ TEST(ReplayScript, BadScriptsAreRefusedWithTheirLine) {
         EXPECT_EQ(r.error.rfind(c.line, 0), 0u) << r.error;
         EXPECT_EQ(r.frames, 0);
     }
+}
+
+// At the edges of their ranges numbers are taken, and the clock wraps as
+// the 32-bit timer it stands for, however far the moves add up.
+TEST_F(ReplayTest, LargestNumbersAreTakenAndTheClockWraps) {
+    ReplayResult r = RunReplayScript(
+        "frame 1 clock +4294967295\n"
+        "frame 2 clock +4294967295\n"
+        "frame 3 clock 4294967295\n"
+        "frame 4 clock -4294967295\n"
+        "frame 4 tap A 2147483647\n"
+        "frame 2147483647 tap A 2147483647\n"
+        "end 6\n");
+    ASSERT_TRUE(r.scriptOk) << r.error;
+    std::vector<std::string> lines = Lines(r.output);
+    ASSERT_EQ(lines.size(), 6u);
+    // presents * 1000 / 60 moved by -1, -2, then set to -1 (as an int) at
+    // frame 3's start, one more millisecond on from frame 4.
+    const long long clocks[] = {16, 32, 48, 15, 33, 50};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(Field(lines[i], "clock"), clocks[i]) << i;
 }
 
 TEST(ReplayScript, KeyNamesAndCodes) {

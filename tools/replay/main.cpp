@@ -5,6 +5,8 @@
 //
 // Exit status: 0 when the game ended normally, 1 when its start-up failed,
 // 2 for a bad command line or script.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +40,15 @@ int main(int argc, char** argv) {
         } else if (a == "--calls") {
             options.recordCalls = true;
         } else if (a == "--calendar" && i + 1 < argc) {
+            const char* text = argv[++i];
             char* end = nullptr;
-            options.calendarBase = std::strtol(argv[++i], &end, 10);
-            if (*end) return Usage();
+            errno = 0;
+            options.calendarBase = std::strtol(text, &end, 10);
+            // time(NULL) adds the clock's seconds to it, up to INT_MAX / 1000 either way.
+            const long limit = LONG_MAX - INT_MAX / 1000;
+            if (end == text || *end || errno == ERANGE || options.calendarBase > limit ||
+                options.calendarBase < -limit)
+                return Usage();
         } else if (a == "--out" && i + 1 < argc) {
             outPath = argv[++i];
         } else if (!a.empty() && a[0] != '-' && !scriptPath) {

@@ -53,6 +53,9 @@ const KeyName kKeyNames[] = {
     {"Z", 0x2C}, {"X", 0x2D}, {"C", 0x2E}, {"V", 0x2F}, {"B", 0x30}, {"N", 0x31}, {"M", 0x32},
 };
 
+const long long kMaxFrame = 0x7fffffff;
+const long long kClockMask = 0xffffffffLL;
+
 bool ParseNumber(const std::string& word, long long* out) {
     if (word.empty()) return false;
     char* end = nullptr;
@@ -98,6 +101,9 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
         }
         if (w[0] != "frame") return fail("unknown statement '" + w[0] + "'");
         if (w.size() < 3 || !ParseNumber(w[1], &n) || n < 0) return fail("'frame' needs a frame number");
+        // No run reaches a frame past an int (maxFrames is one), and a tap's
+        // end, frame + hold, must not overflow.
+        if (n > kMaxFrame) return fail("frame numbers must lie in 0-" + std::to_string(kMaxFrame));
         Event e{n, order++, EV_CLOSE, 0, 0};
         const std::string& what = w[2];
         if (what == "down" || what == "up" || what == "tap") {
@@ -108,6 +114,7 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
             if (what == "tap") {
                 if (w.size() > 5 || (w.size() == 5 && (!ParseNumber(w[4], &hold) || hold < 1)))
                     return fail("'tap' takes a key and a frame count of at least 1");
+                if (hold > kMaxFrame) return fail("a tap's frame count must lie in 1-" + std::to_string(kMaxFrame));
             } else if (w.size() != 4) {
                 return fail("'" + what + "' takes one key");
             }
@@ -124,6 +131,10 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
             const std::string& v = w[3];
             long long ms = 0;
             if (!ParseNumber(v[0] == '+' ? v.substr(1) : v, &ms)) return fail("bad clock value '" + v + "'");
+            // The timer is 32 bits wide: a larger move or value would mean nothing more.
+            if (ms < -kClockMask || ms > kClockMask)
+                return fail("clock values must lie in -" + std::to_string(kClockMask) + "-" +
+                            std::to_string(kClockMask));
             e.kind = v[0] == '+' || v[0] == '-' ? EV_CLOCK_ADD : EV_CLOCK_SET;
             e.value = ms;
             script->events.push_back(e);
@@ -321,7 +332,7 @@ struct Run {
     size_t nextEvent = 0;
     long long frame = -1;   // the frame now running
     long long presents = 0;
-    long long clockShift = 0;
+    long long clockShift = 0;   // modulo 2^32, see ShiftClock
 };
 Run run;
 
@@ -329,9 +340,15 @@ long long VirtualClock() {
     return run.script->start + run.presents * 1000 / run.script->fps + run.clockShift;
 }
 
+// Only the clock's low 32 bits ever reach the game, so the script's moves
+// are summed modulo 2^32 and no number of them can overflow.
+void ShiftClock(long long ms) {
+    run.clockShift = (run.clockShift + ms) & kClockMask;
+}
+
 void SetVirtualClock() {
     // The library's timer is a plain int; past 2^31 it wraps as a real one.
-    headless::SetClock(static_cast<int>(static_cast<unsigned>(VirtualClock() & 0xffffffffLL)));
+    headless::SetClock(static_cast<int>(static_cast<unsigned>(VirtualClock() & kClockMask)));
 }
 
 std::string FrameLine(long long frame) {
@@ -402,11 +419,11 @@ int OnProcessMessage() {
         case EV_DOWN: headless::SetKey(e.key, true); break;
         case EV_UP: headless::SetKey(e.key, false); break;
         case EV_CLOCK_ADD:
-            run.clockShift += e.value;
+            ShiftClock(e.value);
             SetVirtualClock();
             break;
         case EV_CLOCK_SET:
-            run.clockShift += e.value - VirtualClock();
+            ShiftClock(e.value - VirtualClock());
             SetVirtualClock();
             break;
         case EV_CLOSE: headless::SetWindowClosed(true); break;

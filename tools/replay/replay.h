@@ -22,7 +22,10 @@
 // BACKSPACE, LSHIFT, RSHIFT, LCTRL, RCTRL. A single character is always a
 // name (1 is the digit key, code 2); a code has two or more digits, decimal
 // (57, 02) or hex (0x39). Several statements for one frame apply in file
-// order. Numbers elsewhere are decimal or 0x-hex too.
+// order. Numbers elsewhere are decimal or 0x-hex too. Frame numbers and
+// tap counts go up to 2147483647, clock values from -4294967295 to
+// 4294967295 (the timer is 32 bits wide); a number outside is refused with
+// its line, as any other script error.
 //
 // Frames and the clock. Frame N is the N-th pass of the game's frame loop,
 // counted from 0. The pass starts in ProcessMessage: there the runner writes
