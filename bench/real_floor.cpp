@@ -124,9 +124,4 @@ BENCHMARK(MemoryFloor)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealT
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
