@@ -16,12 +16,12 @@ game=$WIN_TMP/no_stage
 win_media_copy "$game" "$build"
 rm "$game/media/firstmap.txt"
 
-# The top-level window whose title is exactly $1, waiting at most $2
-# seconds; empty when none came. (xdotool's own search cannot match a title
-# outside Latin-1.)
+# The top-level window whose title is exactly $1, looking once and then for
+# at most $2 seconds; empty when none came. (xdotool's own search cannot
+# match a title outside Latin-1.)
 window_titled() {
     local id i
-    for i in $(seq 1 $(($2 * 10))); do
+    for i in $(seq 0 $(($2 * 10))); do
         for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
             if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
                 echo "$id"
@@ -38,11 +38,17 @@ corner_and_size() {
                              /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
-# The game window's picture shows more than black within $1 seconds.
+# The game window's picture shows more than black within $1 seconds; with
+# $2 (a convert -draw rectangle) that part is left out: where the box lay,
+# X keeps the box's pixels until the game draws there.
 wait_for_picture() {
     local i
-    for i in $(seq 1 $(($1 * 10))); do
+    for i in $(seq 0 $(($1 * 10))); do
         win_shot picture
+        if [ -n "${2:-}" ]; then
+            convert "$WIN_SHOTS/picture.png" -fill black -draw "$2" "$WIN_SHOTS/picture.png" ||
+                win_fail "masking the box"
+        fi
         win_not_black "$WIN_SHOTS/picture.png" && return 0
         sleep 0.1
     done
@@ -66,13 +72,10 @@ win_find_window
 sleep 2
 kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended while the box was up"
 [ -n "$(window_titled "$caption" 1)" ] || win_fail "the box went away by itself"
-xwd -id "$WIN_WID" -silent | convert xwd:- "$WIN_TMP/waiting.png" || win_fail "window screenshot"
 read -r bx by bw bh < <(corner_and_size "$box")
 read -r gx gy _ _ < <(corner_and_size "$WIN_WID")
-convert "$WIN_TMP/waiting.png" -fill black \
-    -draw "rectangle $((bx - gx)),$((by - gy)) $((bx - gx + bw - 1)),$((by - gy + bh - 1))" \
-    "$WIN_TMP/around_box.png" || win_fail "masking the box"
-win_not_black "$WIN_TMP/around_box.png" && win_fail "the game went on to the title behind the box"
+box_area="rectangle $((bx - gx)),$((by - gy)) $((bx - gx + bw - 1)),$((by - gy + bh - 1))"
+wait_for_picture 0 "$box_area" && win_fail "the game went on to the title behind the box"
 
 # Enter presses the box's button; then the title follows.
 timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1 || win_fail "could not focus the box"
@@ -82,7 +85,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -z "$(window_titled "$caption" 0)" ] || win_fail "Enter did not close the box"
-wait_for_picture 5 || win_fail "no title after the box was closed"
+wait_for_picture 5 "$box_area" || win_fail "no title after the box was closed"
 kill -0 "$WIN_GAME_PID" 2>/dev/null || win_fail "the game ended after the box"
 win_find_window
 win_quit_with_escape 5
