@@ -6,9 +6,12 @@
 #include "battle/battle.h"
 #include "shell/shell.h"
 
-static const float kTurnPerSecond = 6.283185f;
-static const float kSwingEnd = 1.5707963f;
-static const float kBladeLength = 74.0f;
+// The swing's constants are doubles and its sums are worked in double, each
+// result stored back as a float: at 10 ms frames float arithmetic would cut
+// the swing short by a frame.
+static const double kTurnPerSecond = 6.283185;
+static const double kSwingEnd = 1.5707963;
+static const double kBladeLength = 74.0;
 static const float kPivotBelowCentre = 32.0f;
 static const float kFistStep = 5.0f;
 static const int kChargeWindowMs = 2000;
@@ -29,17 +32,17 @@ void UpdateSwordSwing(Fighter& f) {
     if (f.attacking == 1) {
         // One turn per second, in the direction the fighter faces now: a
         // facing change mid-swing reverses it, and it ends at the other bound.
-        float turn = kTurnPerSecond * frameSeconds;
+        double turn = kTurnPerSecond * frameSeconds;
         if (f.facingLeft == 0)
-            f.attackProgress = f.attackProgress + turn;
+            f.attackProgress = static_cast<float>(f.attackProgress + turn);
         else
-            f.attackProgress = f.attackProgress - turn;
-        float a = f.attackProgress;
+            f.attackProgress = static_cast<float>(f.attackProgress - turn);
+        double a = f.attackProgress;
         float pivotY = f.posY + kPivotBelowCentre;
         f.weaponLine.x1 = f.posX;
         f.weaponLine.y1 = pivotY;
-        f.weaponLine.x2 = f.posX + kBladeLength * std::sin(a);
-        f.weaponLine.y2 = pivotY - kBladeLength * std::cos(a);
+        f.weaponLine.x2 = static_cast<float>(f.posX + kBladeLength * std::sin(a));
+        f.weaponLine.y2 = static_cast<float>(pivotY - kBladeLength * std::cos(a));
         // Re-armed on every swing frame, so the charge window runs from the
         // swing's last frame.
         ArmDeadline(ChargeDeadlineSlot(f), kChargeWindowMs);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "bench/resident.h"
 #include "platform/platform.h"
 #include "shell/frame.h"
 #include "shell/shell.h"
@@ -67,6 +68,8 @@ void PacedBattleFrame(benchmark::State& state) {
     state.counters["p50_ms"] = Percentile(frames, 0.50);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    // After 600 frames of battle: what the game holds while it plays.
+    state.counters["rss_mib"] = ResidentMiB();
 }
 BENCHMARK(PacedBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 

@@ -5,6 +5,8 @@
 // frame loop stays paced by the present. A close request (the window's close
 // button, or SIGTERM/SIGINT, which SDL turns into SDL_QUIT) is remembered
 // wherever events are pumped and reported by the next ProcessMessage.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -82,6 +84,18 @@ int SetWindowCaption(const char* text) {
 int LibInit() {
     sdl::Backend& s = sdl::State();
     if (s.started) return 0;
+    // Start-up reads and decodes every media file into buffers that grow as
+    // they fill and die once the texture or the sound has its copy. Left to
+    // itself glibc raises its mmap threshold after the first such buffer is
+    // freed and from then on keeps them all in its heaps (one per decoding
+    // thread), about a fifth of the game's memory for the rest of the run.
+    // A fixed threshold gives every large buffer its own mapping, returned to
+    // the system when it is freed. Fixing it also fixes the trim threshold,
+    // which would otherwise have risen with it: at its 128 KiB default the
+    // heap is cut back and regrown in every frame, so it gets room for what
+    // a frame allocates and lets go of.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Players alt-tab out of a full-screen game; it should stay up.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -6,6 +6,9 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev zlib1g-dev libfontconfig-dev fonts-vlgothic
+  # SDL draws its X11 message box with X core fonts, and the X server has
+  # none of its own that fit; this one also has the Japanese glyphs.
+  xfonts-base
   libmpg123-dev libmp3lame-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps imagemagick

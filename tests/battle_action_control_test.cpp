@@ -2,6 +2,9 @@
 #include "tests/battle_action_support.h"
 
 #include <cmath>
+#include <vector>
+
+#include "shell/frame.h"
 
 using namespace action;
 
@@ -195,24 +198,63 @@ TEST_F(ActionControl, AttackHeldThroughSwingDoesNotRepeat) {
 }
 
 struct SwingCase {
-    float frameSeconds;
+    const char* name;
+    std::vector<int> frameMs;   // frame times in turn, from the start again when used up
     int frames;
 };
 
+// Frame times go through the game's own frame clock, so the steps are the
+// ones the game takes.
 TEST_F(ActionControl, SwingLengthFollowsFrameTime) {
-    const SwingCase cases[] = {{0.017f, 15}, {0.016f, 16}, {0.03f, 9}};
+    const SwingCase cases[] = {
+        {"17 ms", {17}, 15},
+        {"16 ms", {16}, 16},
+        {"30 ms", {30}, 9},
+        {"capped at 30 ms", {45}, 9},
+        // In float arithmetic the 25th step would already pass the bound.
+        {"10 ms", {10}, 26},
+        // A mix on which float arithmetic ends the swing a frame early.
+        {"16 and 17 ms", {17, 17, 16, 16, 16, 17, 17, 17, 17, 16, 17, 17, 17, 17, 16, 16}, 16},
+    };
     for (const SwingCase& c : cases) {
-        SCOPED_TRACE(c.frameSeconds);
+        SCOPED_TRACE(c.name);
         SetUp();
-        frameSeconds = c.frameSeconds;
+        lastFrameMs = ClockMs();
         player1.facingLeft = 0;
         player1.attacking = 1;
         int frames = 0;
         while (player1.attacking == 1 && frames < 100) {
+            headless::AdvanceClock(c.frameMs[frames % c.frameMs.size()]);
+            UpdateFrameClock();
             UpdateSwordSwing(player1);
             frames++;
         }
         EXPECT_EQ(frames, c.frames);
+    }
+}
+
+// The blade tip is worked in double from the stored angle and then stored as
+// a float; float arithmetic lands a unit in the last place off on these.
+TEST_F(ActionControl, BladeTipOfA10MsSwing) {
+    struct Tip {
+        int frame;
+        float x2, y2;
+    };
+    const Tip tips[] = {{2, 209.274658f, 258.583527f},
+                        {8, 235.649765f, 267.15329f},
+                        {22, 272.68924f, 318.133759f}};
+    frameSeconds = 0.01f;
+    player1.facingLeft = 0;
+    player1.attacking = 1;
+    int frame = 0;
+    for (const Tip& t : tips) {
+        while (frame < t.frame) {
+            UpdateSwordSwing(player1);
+            frame++;
+        }
+        SCOPED_TRACE(t.frame);
+        EXPECT_EQ(player1.weaponLine.x2, t.x2);
+        EXPECT_EQ(player1.weaponLine.y2, t.y2);
     }
 }
 

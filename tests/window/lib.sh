@@ -9,10 +9,12 @@
 #                              convert or compare is not.
 #   win_require_build DIR      fail unless DIR holds the built game and its
 #                              media folder.
-#   win_start_xvfb [WxHxD]     start Xvfb on a free display (default
-#                              1024x768x24), wait until xdpyinfo answers, export
-#                              DISPLAY; sets WIN_XVFB_PID. Fails the test when
-#                              no server comes up.
+#   win_start_xvfb [WxHxD [XVFB-ARGS]]
+#                              start Xvfb on a free display (default
+#                              1024x768x24; further arguments go to Xvfb, such
+#                              as -fp FONTPATH), wait until xdpyinfo answers,
+#                              export DISPLAY; sets WIN_XVFB_PID. Fails the
+#                              test when no server comes up.
 #   win_tmpdir                 a fresh temporary folder in WIN_TMP, removed by
 #                              win_cleanup.
 #   win_shots_dir NAME         sets WIN_SHOTS, the folder win_shot writes to:
@@ -151,6 +153,7 @@ win_setup() {
 
 win_start_xvfb() {
     local screen=${1:-1024x768x24}
+    if [ $# -gt 0 ]; then shift; fi
     local n
     [ -n "$WIN_TMP" ] || win_tmpdir
     # A display is free when neither its lock file nor its socket exists;
@@ -159,7 +162,7 @@ win_start_xvfb() {
     for n in $(seq 90 190); do
         [ -e "/tmp/.X$n-lock" ] && continue
         [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$WIN_TMP/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp "$@" >"$WIN_TMP/xvfb.log" 2>&1 &
         WIN_XVFB_PID=$!
         WIN_PIDS+=("$WIN_XVFB_PID")
         local i
