@@ -1,24 +1,19 @@
-// Landing at every frame length up to the cap: a long frame carries a fall
-// further than the band in which a floor is found, and must still land on
-// that floor; short frames move exactly as they always did.
+// Landing at every frame length up to the cap, on floors of every slope: a
+// long frame carries a fall further than the band in which a floor is
+// found, and must still land on that floor; short frames move exactly as
+// they always did. (Whole games with stalls at the landing: the arena
+// landing test.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "battle/battle.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
 #include "tests/support/battle_setup.h"
-#include "tests/support/replay_support.h"
-#include "tests/support/temp_media.h"
-#include "tools/replay/replay.h"
 
 namespace {
-
-using replay::Lines;
-using replay::Num;
 
 const float kFootBelowCentre = 26.0f;
 const float kFallCap = 400.0f;
@@ -132,76 +127,6 @@ TEST_F(Landing, ALongFrameBesideAPlatformStillFallsPastIt) {
     for (int i = 0; i < 20; i++) RunBattleFrame();
     EXPECT_EQ(player1.onGround, 0);
     EXPECT_GT(player1.posY + kFootBelowCentre, 400.0f);
-}
-
-// Whole games through the replay runner on a flat stage: from the title into
-// a two-player battle, both fighters drop from their start points.
-class LandingReplay : public replay::MediaFixture {
-protected:
-    std::filesystem::path base;
-
-    void TearDown() override {
-        if (!base.empty()) std::filesystem::remove_all(base);
-        replay::MediaFixture::TearDown();
-    }
-
-    std::vector<std::string> Run(const std::string& script) {
-        if (base.empty()) {
-            base = tempmedia::LinkRealMedia("landing");
-            EXPECT_TRUE(tempmedia::ReplaceLink(base / "media" / "firstmap.txt",
-                                               "0,420,640,420\r\n"));
-        }
-        ReplayOptions options;
-        options.baseDir = base.string();
-        ReplayResult r = RunReplayScript(script, options);
-        EXPECT_TRUE(r.scriptOk) << r.error;
-        return Lines(r.output);
-    }
-};
-
-const char kToTwoPlayerBattle[] =
-    "frame 5 tap UP 2\n"
-    "frame 10 tap SPACE 2\n"
-    "frame 20 tap 2\n"
-    "frame 20 tap PERIOD\n";
-
-void ExpectBothStandOnTheGround(const std::vector<std::string>& lines, const std::string& what) {
-    ASSERT_FALSE(lines.empty()) << what;
-    const std::string& last = lines.back();
-    for (const char* p : {"p1", "p2"}) {
-        double feet = Num(last, "posY", p) + kFootBelowCentre;
-        EXPECT_EQ(Num(last, "onGround", p), 1) << what << " " << p << " feet at " << feet;
-        EXPECT_GT(feet, 412.0) << what << " " << p;
-        EXPECT_LE(feet, 420.0) << what << " " << p;
-    }
-}
-
-TEST_F(LandingReplay, BothFightersLandAtThirtyFortyFiftyAndSixtyFramesASecond) {
-    for (int fps : {30, 40, 50, 60}) {
-        std::string script = "fps " + std::to_string(fps) + "\n" + kToTwoPlayerBattle +
-                             "end " + std::to_string(20 + fps * 5) + "\n";
-        ExpectBothStandOnTheGround(Run(script), std::to_string(fps) + " fps");
-    }
-}
-
-TEST_F(LandingReplay, OneLongFrameAtTheMomentOfLandingStillLands) {
-    // Find the frame in which the fighters land at 60 fps, then make each of
-    // the frames around it 30 ms long, one at a time.
-    std::vector<std::string> plain = Run(std::string(kToTwoPlayerBattle) + "end 200\n");
-    int landed = -1;
-    for (size_t i = 21; i < plain.size() && landed < 0; i++)
-        if (Num(plain[i], "onGround", "p1") == 1) landed = static_cast<int>(i);
-    ASSERT_GT(landed, 21);
-    bool sawCappedFrame = false;
-    for (int at = landed - 4; at <= landed; at++) {
-        std::string script = std::string(kToTwoPlayerBattle) + "frame " + std::to_string(at) +
-                             " clock +14\nend 200\n";
-        std::vector<std::string> lines = Run(script);
-        for (const std::string& l : lines)
-            if (Num(l, "frameSeconds") > 0.0299) sawCappedFrame = true;
-        ExpectBothStandOnTheGround(lines, "long frame at " + std::to_string(at));
-    }
-    EXPECT_TRUE(sawCappedFrame) << "the injected frames reach the cap of 0.03 s";
 }
 
 }  // namespace
